@@ -1,0 +1,126 @@
+#pragma once
+// The engine: clocks, routines, scenes and the frame. One instance at a time (each test makes
+// its own); engine code reaches it through Engine::current().
+//
+// One step() is one frame, in this order:
+//   1. queued scene loads and activations; start of components that became enabled
+//   2. fixed steps while the scaled clock is ahead of the physics clock: fixedUpdate, modules'
+//      physics step, routines waiting for the physics step
+//   3. modules sample input
+//   4. update; delayed calls that are due; routines waiting a frame, seconds or a condition;
+//      modules' after-update work (tweens)
+//   5. modules animate; lateUpdate; modules' after-late-update work (IK)
+//   6. routines waiting for the end of the frame; deferred destroys
+#include "core/SceneManager.h"
+#include "math/Random.h"
+#include "time/Scheduler.h"
+#include "time/Time.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A part of the engine that takes part in the frame (input, physics, tweens, animation, ...).
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void physicsStep() {}
+    virtual void sampleInput() {}
+    virtual void afterUpdate() {}
+    virtual void animate() {}
+    virtual void afterLateUpdate() {}
+    virtual void endOfFrame() {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine alive now. Calling it with none is a programming error.
+    static Engine& current();
+    static Engine* tryCurrent();
+
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    Random& random() { return random_; }
+
+    /// One frame.
+    void step();
+    void stepFrames(int frames);
+    /// Steps whole frames until `seconds` of unscaled time have passed.
+    void stepSeconds(float seconds);
+    bool inFrame() const { return inFrame_; }
+
+    /// Modules are called in the order added; the engine does not own them.
+    void addModule(EngineModule& module);
+    void removeModule(EngineModule& module);
+
+    /// Application events, sent to every active, enabled behaviour that overrides them.
+    void applicationPause(bool paused);
+    void applicationFocus(bool focused);
+    /// Sends onApplicationQuit and marks the run as ended.
+    void applicationQuit();
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- plumbing for the object model (not for game code) ----
+    void structureChanged() { ++structureVersion_; }
+    void queuePendingStart(Behaviour& b);
+    void queueDestroy(Object& object);
+    /// awake/onEnable for the objects of `roots`' subtrees that are active, in hierarchy order.
+    void activateSubtree(GameObject& root);
+    /// onDisable and routine stop for the behaviours below `root` that were enabled.
+    void deactivateSubtree(GameObject& root);
+    /// Runs awake and onEnable for objects a scene load or an instantiate made.
+    void finishConstruction(const std::vector<GameObject*>& roots);
+    /// Disables and destroys one object and everything below it now.
+    void destroyObjectNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void scheduleInvoke(Behaviour& owner, std::string method, float delay, float rate);
+    void cancelInvokes(const Behaviour& owner, std::string_view method);
+    bool hasInvoke(const Behaviour& owner, std::string_view method) const;
+    void behaviourEnabled(Behaviour& b);
+    void behaviourDisabled(Behaviour& b);
+
+private:
+    struct Invoke {
+        ObjectId owner;
+        std::string method;
+        double due = 0;
+        float rate = -1;  // < 0: once
+        uint64_t seq = 0;
+        int64_t frame = 0;
+        bool cancelled = false;
+    };
+
+    void rebuildDispatch();
+    template <class F> void forEachBehaviour(F&& f);
+    void runPendingStarts();
+    void runInvokes();
+    void runDestroys();
+    void freeZombies();
+
+    Time time_;
+    Scheduler scheduler_{time_};
+    SceneManager scenes_{*this};
+    Random random_;
+    std::vector<EngineModule*> modules_;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+
+    uint64_t structureVersion_ = 1;
+    uint64_t dispatchVersion_ = 0;
+    std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_;
+    std::vector<ObjectId> pendingStarts_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> zombies_;
+    std::vector<std::unique_ptr<Component>> zombieComponents_;
+    std::vector<Invoke> invokes_;
+    uint64_t invokeSeq_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#include "core/Engine.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+
+} // namespace
+
+void Transform::setLocalPosition(Vector3 p) { localPosition_ = p; }
+void Transform::setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+void Transform::setLocalScale(Vector3 s) { localScale_ = s; }
+
+Vector3 Transform::transformPoint(Vector3 local) const {
+    Vector3 inParent = localRotation_ * scale(localScale_, local) + localPosition_;
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::inverseTransformPoint(Vector3 world) const {
+    Vector3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    Vector3 v = localRotation_.inverse() * (inParent - localPosition_);
+    return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+void Transform::setPosition(Vector3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::setRotation(Quaternion q) {
+    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+}
+
+Vector3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::lookAt(Vector3 worldPoint, Vector3 worldUp) {
+    Vector3 dir = worldPoint - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    setRotation(Quaternion::lookRotation(dir, worldUp));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->gameObject().name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+size_t Transform::siblingIndex() const {
+    if (parent_) return static_cast<size_t>(std::find(parent_->children_.begin(), parent_->children_.end(), this) - parent_->children_.begin());
+    const auto& roots = gameObject().scene().roots_;
+    return static_cast<size_t>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
+}
+
+void Transform::setSiblingIndex(size_t index) {
+    if (parent_) {
+        auto& list = parent_->children_;
+        std::erase(list, this);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), this);
+    } else {
+        auto& roots = gameObject().scene().roots_;
+        std::erase(roots, &gameObject());
+        roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(std::min(index, roots.size())), &gameObject());
+    }
+    Engine::current().structureChanged();
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(static_cast<size_t>(-1)); }
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && parent->isChildOf(*this)) {
+        log::error("{}: cannot be parented under {}, which is below it", name(), parent->name());
+        return;
+    }
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+
+    GameObject& self = gameObject();
+    Scene& from = self.scene();
+    if (parent_) std::erase(parent_->children_, this);
+    else std::erase(from.roots_, &self);
+
+    parent_ = parent;
+    Scene& to = parent ? parent->gameObject().scene() : from;
+    if (&to != &from) {
+        // Move this object and everything below it into the parent's scene.
+        std::vector<GameObject*> subtree;
+        auto collect = [&](GameObject& o) { subtree.push_back(&o); return true; };
+        Scene::visitObject(self, collect);
+        for (GameObject* o : subtree) to.adopt(from.release(*o));
+    }
+    if (parent) parent->children_.push_back(this);
+    else to.roots_.push_back(&self);
+
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    }
+    Engine::current().structureChanged();
+    self.refreshActiveInHierarchy();
+}
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything in the math library in one include.
+
+#include "Color.h"
+#include "Mathf.h"
+#include "Quaternion.h"
+#include "Random.h"
+#include "Vector.h"

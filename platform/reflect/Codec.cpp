@@ -1,0 +1,126 @@
+#include "reflect/Codec.h"
+
+#include "core/GameObject.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace engine::detail {
+
+std::string jsonKind(const nlohmann::json& j) {
+    switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a bool";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "a whole number";
+    case nlohmann::json::value_t::number_float: return "a number";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "another kind";
+    }
+}
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && d ? d.get() : mangled;
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, ReadContext& c) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        c.error("expected an array of " + std::to_string(minCount) +
+                (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, got " + jsonKind(j));
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            c.error("expected numbers, entry " + std::to_string(i) + " is " + jsonKind(j[i]));
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, bool wantsObject, bool wantsTransform,
+                   bool (*accepts)(Object*)) {
+    if (j.is_object() && j.contains("asset")) {
+        if (!j["asset"].is_string()) {
+            c.error("an asset reference names its path as a string");
+            return nullptr;
+        }
+        const std::string path = j["asset"].get<std::string>();
+        if (!c.resolveAsset) {
+            c.error("asset \"" + path + "\" cannot be loaded here");
+            return nullptr;
+        }
+        std::string why;
+        Object* a = c.resolveAsset(path, why);
+        if (!a) {
+            c.error(why.empty() ? "asset \"" + path + "\" was not found" : why);
+            return nullptr;
+        }
+        if (!accepts(a)) {
+            c.error("asset \"" + path + "\" is not a " + wanted);
+            return nullptr;
+        }
+        return a;
+    }
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+        c.error("expected a reference {\"ref\": \"id\"}, got " + jsonKind(j));
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component") {
+            c.error("a reference takes \"ref\" and \"component\" only, not \"" + it.key() + "\"");
+            return nullptr;
+        }
+    const std::string id = j["ref"].get<std::string>();
+    GameObject* go = c.resolveObject ? c.resolveObject(id) : nullptr;
+    if (!go) {
+        c.error("dangling reference: no object has the id \"" + id + "\"");
+        return nullptr;
+    }
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) {
+            c.error("\"component\" names a class as a string");
+            return nullptr;
+        }
+        const std::string type = j["component"].get<std::string>();
+        for (const auto& comp : go->components()) {
+            if (comp->type().name != type) continue;
+            if (accepts(comp.get())) return comp.get();
+            c.error("component " + type + " of object \"" + id + "\" is not a " + wanted);
+            return nullptr;
+        }
+        c.error("object \"" + id + "\" has no component " + type);
+        return nullptr;
+    }
+    if (wantsObject) return go;
+    if (wantsTransform) return &go->transform();
+    for (const auto& comp : go->components())
+        if (accepts(comp.get())) return comp.get();
+    c.error("object \"" + id + "\" has no component that is a " + wanted);
+    return nullptr;
+}
+
+nlohmann::json writeRef(Object* target, WriteContext& c, bool plain) {
+    if (auto* go = dynamic_cast<GameObject*>(target)) return {{"ref", c.idOf ? c.idOf(*go) : go->name()}};
+    if (auto* comp = dynamic_cast<Component*>(target)) {
+        nlohmann::json r = {{"ref", c.idOf ? c.idOf(comp->gameObject()) : comp->name()}};
+        if (!plain) r["component"] = comp->type().name;
+        return r;
+    }
+    if (c.assetPathOf) {
+        std::string path = c.assetPathOf(*target);
+        if (!path.empty()) return {{"asset", path}};
+    }
+    return nullptr;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,268 @@
+#pragma once
+// How a field's value reads from and writes to scene data (JSON). Value kinds:
+//   bool, integers, floats, strings          JSON bool / integer / number / string
+//   enums                                    a name from enumEntries(E{}) or any number
+//   Vector2, Vector3, Color                  [x, y(, z)] / [r, g, b(, a)]; Quaternion as Euler [x, y, z]
+//   std::vector<T>, std::array<T, N>         an array
+//   SerializedMap<K, V>                      an array of { "key": k, "value": v }
+//   records (classes with describe)          an object of their fields
+//   Ref<T>                                   { "ref": "id" } or { "ref": "id", "component": "Type" }, or null
+//
+// Enums name their values with an ADL function next to the enum:
+//   constexpr auto enumEntries(NextActionStyle) { return std::to_array<engine::EnumEntry<NextActionStyle>>({...}); }
+#include "core/Ref.h"
+#include "math/Math.h"
+#include "reflect/Context.h"
+#include "reflect/SerializedMap.h"
+#include "reflect/TypeInfo.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Component;
+
+template <class E> struct EnumEntry {
+    E value;
+    const char* name;
+};
+
+template <class T, class = void> struct Codec {
+    static_assert(sizeof(T) == 0, "this field type has no Codec; describe it or add a Codec specialisation");
+};
+
+namespace detail {
+
+template <class E> concept NamedEnum = std::is_enum_v<E> && requires { enumEntries(E{}); };
+template <class T> concept DescribedRecord = !std::is_base_of_v<Object, T> && requires(T& t) { &T::describe; };
+
+std::string jsonKind(const nlohmann::json& j);
+std::string demangle(const char* mangled);
+/// The C++ class name without namespaces, for types never registered.
+template <class T> std::string defaultTypeName() { return demangle(typeid(T).name()); }
+
+} // namespace detail
+
+template <> struct Codec<bool> {
+    static void read(const nlohmann::json& j, bool& out, ReadContext& c) {
+        if (!j.is_boolean()) return c.error("expected true or false, got " + detail::jsonKind(j));
+        out = j.get<bool>();
+    }
+    static nlohmann::json write(bool v, WriteContext&) { return v; }
+};
+
+template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void read(const nlohmann::json& j, T& out, ReadContext& c) {
+        if (j.is_number_integer()) { out = j.get<T>(); return; }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (static_cast<double>(static_cast<T>(d)) == d) { out = static_cast<T>(d); return; }
+        }
+        c.error("expected a whole number, got " + detail::jsonKind(j));
+    }
+    static nlohmann::json write(T v, WriteContext&) { return v; }
+};
+
+template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void read(const nlohmann::json& j, T& out, ReadContext& c) {
+        if (!j.is_number()) return c.error("expected a number, got " + detail::jsonKind(j));
+        out = j.get<T>();
+    }
+    static nlohmann::json write(T v, WriteContext&) { return v; }
+};
+
+template <> struct Codec<std::string> {
+    static void read(const nlohmann::json& j, std::string& out, ReadContext& c) {
+        if (!j.is_string()) return c.error("expected a string, got " + detail::jsonKind(j));
+        out = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v, WriteContext&) { return v; }
+};
+
+template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using U = std::underlying_type_t<E>;
+    static void read(const nlohmann::json& j, E& out, ReadContext& c) {
+        if (j.is_number_integer()) { out = static_cast<E>(j.get<int64_t>()); return; }
+        if constexpr (detail::NamedEnum<E>) {
+            if (j.is_string()) {
+                const std::string name = j.get<std::string>();
+                for (const auto& e : enumEntries(E{}))
+                    if (name == e.name) { out = e.value; return; }
+                std::string known;
+                for (const auto& e : enumEntries(E{})) known += (known.empty() ? "" : ", ") + std::string(e.name);
+                return c.error("unknown value \"" + name + "\" (one of: " + known + ")");
+            }
+        }
+        c.error("expected an enumeration name or number, got " + detail::jsonKind(j));
+    }
+    static nlohmann::json write(E v, WriteContext&) {
+        if constexpr (detail::NamedEnum<E>)
+            for (const auto& e : enumEntries(E{}))
+                if (e.value == v) return e.name;
+        return static_cast<int64_t>(static_cast<U>(v));
+    }
+};
+
+namespace detail {
+bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, ReadContext& c);
+}
+
+template <> struct Codec<Vector2> {
+    static void read(const nlohmann::json& j, Vector2& v, ReadContext& c) {
+        float f[2] = {v.x, v.y};
+        if (detail::readFloats(j, f, 2, 2, c)) v = {f[0], f[1]};
+    }
+    static nlohmann::json write(const Vector2& v, WriteContext&) { return {v.x, v.y}; }
+};
+
+template <> struct Codec<Vector3> {
+    static void read(const nlohmann::json& j, Vector3& v, ReadContext& c) {
+        float f[3] = {v.x, v.y, v.z};
+        if (detail::readFloats(j, f, 3, 3, c)) v = {f[0], f[1], f[2]};
+    }
+    static nlohmann::json write(const Vector3& v, WriteContext&) { return {v.x, v.y, v.z}; }
+};
+
+template <> struct Codec<Quaternion> {
+    static void read(const nlohmann::json& j, Quaternion& q, ReadContext& c) {
+        float f[3] = {0, 0, 0};
+        if (detail::readFloats(j, f, 3, 3, c)) q = Quaternion::euler(f[0], f[1], f[2]);
+    }
+    static nlohmann::json write(const Quaternion& q, WriteContext&) {
+        Vector3 e = q.eulerAngles();
+        return {e.x, e.y, e.z};
+    }
+};
+
+template <> struct Codec<Color> {
+    static void read(const nlohmann::json& j, Color& v, ReadContext& c) {
+        float f[4] = {v.r, v.g, v.b, 1};
+        if (detail::readFloats(j, f, 3, 4, c)) v = {f[0], f[1], f[2], f[3]};
+    }
+    static nlohmann::json write(const Color& v, WriteContext&) { return {v.r, v.g, v.b, v.a}; }
+};
+
+template <class T> struct Codec<std::vector<T>> {
+    static void read(const nlohmann::json& j, std::vector<T>& out, ReadContext& c) {
+        if (j.is_null()) { out.clear(); return; }
+        if (!j.is_array()) return c.error("expected an array, got " + detail::jsonKind(j));
+        std::vector<T> items(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.pushField("[" + std::to_string(i) + "]");
+            Codec<T>::read(j[i], items[i], c);
+            c.popField();
+        }
+        out = std::move(items);
+    }
+    static nlohmann::json write(const std::vector<T>& v, WriteContext& c) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& item : v) a.push_back(Codec<T>::write(item, c));
+        return a;
+    }
+};
+
+template <class T, size_t N> struct Codec<std::array<T, N>> {
+    static void read(const nlohmann::json& j, std::array<T, N>& out, ReadContext& c) {
+        if (!j.is_array() || j.size() != N)
+            return c.error("expected an array of " + std::to_string(N) + ", got " + detail::jsonKind(j));
+        for (size_t i = 0; i < N; ++i) {
+            c.pushField("[" + std::to_string(i) + "]");
+            Codec<T>::read(j[i], out[i], c);
+            c.popField();
+        }
+    }
+    static nlohmann::json write(const std::array<T, N>& v, WriteContext& c) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& item : v) a.push_back(Codec<T>::write(item, c));
+        return a;
+    }
+};
+
+template <class K, class V> struct Codec<SerializedMap<K, V>> {
+    static void read(const nlohmann::json& j, SerializedMap<K, V>& out, ReadContext& c) {
+        if (j.is_null()) { out.entries.clear(); return; }
+        if (!j.is_array()) return c.error("expected an array of {\"key\", \"value\"} entries, got " + detail::jsonKind(j));
+        SerializedMap<K, V> m;
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.pushField("[" + std::to_string(i) + "]");
+            const nlohmann::json& e = j[i];
+            if (!e.is_object() || !e.contains("key") || !e.contains("value")) {
+                c.error("expected {\"key\": ..., \"value\": ...}");
+            } else {
+                K key{};
+                V value{};
+                c.pushField("key");
+                Codec<K>::read(e["key"], key, c);
+                c.popField();
+                c.pushField("value");
+                Codec<V>::read(e["value"], value, c);
+                c.popField();
+                m.entries.emplace_back(std::move(key), std::move(value));
+            }
+            c.popField();
+        }
+        out = std::move(m);
+    }
+    static nlohmann::json write(const SerializedMap<K, V>& m, WriteContext& c) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& [k, v] : m) a.push_back({{"key", Codec<K>::write(k, c)}, {"value", Codec<V>::write(v, c)}});
+        return a;
+    }
+};
+
+template <class T> struct Codec<T, std::enable_if_t<detail::DescribedRecord<T>>> {
+    static void read(const nlohmann::json& j, T& out, ReadContext& c) {
+        if (!j.is_object()) return c.error("expected an object, got " + detail::jsonKind(j));
+        const TypeInfo& info = typeOf<T>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = info.findField(it.key());
+            c.pushField(it.key());
+            if (!f) c.error("unknown field of " + info.name);
+            else f->read(&out, it.value(), c);
+            c.popField();
+        }
+    }
+    static nlohmann::json write(const T& v, WriteContext& c) {
+        nlohmann::json o = nlohmann::json::object();
+        for (const FieldInfo& f : typeOf<T>().fields) o[f.name] = f.write(&v, c);
+        return o;
+    }
+};
+
+namespace detail {
+
+/// Resolves a reference record to an object: the object itself, its Transform, or the component
+/// named by "component" (else the first one that `accepts`). Records an error and returns null.
+Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, bool wantsObject, bool wantsTransform,
+                   bool (*accepts)(Object*));
+nlohmann::json writeRef(Object* target, WriteContext& c, bool plain);
+
+} // namespace detail
+
+template <class T> struct Codec<Ref<T>> {
+    static void read(const nlohmann::json& j, Ref<T>& out, ReadContext& c) {
+        if (j.is_null()) { out.reset(); return; }
+        constexpr bool wantsObject = std::is_same_v<T, GameObject>;
+        constexpr bool wantsTransform = std::is_same_v<T, Transform>;
+        Object* o = detail::resolveRef(j, c, detail::defaultTypeName<T>().c_str(), wantsObject, wantsTransform,
+                                       [](Object* x) { return dynamic_cast<T*>(x) != nullptr; });
+        if (o) out = Ref<T>(dynamic_cast<T*>(o));
+    }
+    static nlohmann::json write(const Ref<T>& r, WriteContext& c) {
+        T* t = r.get();
+        if (!t) return nullptr;
+        Object* o;
+        if constexpr (std::is_base_of_v<Object, T>) o = t;
+        else o = dynamic_cast<Object*>(t);
+        return detail::writeRef(o, c, std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>);
+    }
+};
+
+} // namespace engine

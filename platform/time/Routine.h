@@ -1,0 +1,95 @@
+#pragma once
+// Routines: C++20 coroutines that belong to a component and wait on the engine's clocks.
+//
+//   engine::Routine Door::openSlowly() {
+//       co_await engine::seconds(0.5f);      // scaled: frozen while time is stopped
+//       co_await engine::endOfFrame();
+//       co_await slideOpen();                // another routine, runs to its end first
+//   }
+//
+// A routine runs synchronously up to its first wait, inside the call that starts it. Take parameters
+// by value: a reference parameter dangles at the first suspension.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace engine {
+
+struct RoutineTask;
+
+/// Return type of every routine. Owns its coroutine frame until the scheduler takes it.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct promise_type {
+        RoutineTask* task = nullptr;
+        Handle parent;  // routine awaiting this one, if any
+
+        Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(Handle h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(handle_); }
+
+    // Awaiting a routine runs it inside the awaiting one; the awaiter resumes when it ends.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    void await_resume() const noexcept {}
+
+    /// Hands the frame over (to the scheduler); this Routine becomes empty.
+    Handle release() { Handle h = handle_; handle_ = {}; return h; }
+
+private:
+    Handle handle_;
+};
+
+/// What a suspended routine waits for.
+enum class WaitKind : uint8_t { none, nextFrame, seconds, realSeconds, endOfFrame, fixedStep, until };
+
+struct Wait {
+    WaitKind kind = WaitKind::none;
+    float duration = 0;             // seconds, for seconds/realSeconds
+    std::function<bool()> predicate;  // for until
+};
+
+/// Awaitable for the engine's waits; made by the functions below.
+struct WaitAwaiter {
+    Wait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+/// Resumes in the next frame, after update. Runs while the time scale is 0.
+WaitAwaiter nextFrame();
+/// Resumes once `s` scaled seconds have passed (never in the same frame). Frozen at time scale 0.
+WaitAwaiter seconds(float s);
+/// Resumes once `s` unscaled seconds have passed (never in the same frame). Ignores the time scale.
+WaitAwaiter realSeconds(float s);
+/// Resumes at the end of this frame (of the next one when already at the end). Runs at time scale 0.
+WaitAwaiter endOfFrame();
+/// Resumes after the next physics step; none runs while the time scale is 0.
+WaitAwaiter fixedStep();
+/// Resumes in the first later frame, after update, in which `predicate` returns true.
+WaitAwaiter until(std::function<bool()> predicate);
+
+} // namespace engine
