@@ -58,12 +58,8 @@ void Engine::rebuildDispatch() {
     });
 }
 
-namespace {
-
-// A behaviour takes per-frame calls once started, while enabled on an active object.
-inline bool live(const Behaviour* b) { return !b->markedDestroyed() && b->isActiveAndEnabled(); }
-
-} // namespace
+// A behaviour is live while enabled on an active object: exactly while its onEnable stands.
+inline bool Engine::live(const Behaviour* b) { return b->enabledCalled_ && !b->markedDestroyed(); }
 
 void Engine::step() {
     assert(!inFrame_ && "step() called from inside a frame");

@@ -97,6 +97,7 @@ private:
         bool cancelled = false;
     };
 
+    static bool live(const Behaviour* b);
     void rebuildDispatch();
     template <class F> void forEachBehaviour(F&& f);
     void runPendingStarts();
