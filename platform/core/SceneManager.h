@@ -89,6 +89,10 @@ public:
     /// True while a load or unload is queued or held.
     bool busy() const { return !pending_.empty(); }
 
+    /// Unloads a loaded scene at once (tools, a load that failed): its objects are disabled and
+    /// destroyed now and the scene is dropped. Objects that never woke get no life-cycle calls.
+    void unloadSceneNow(Scene& scene) { unload(scene); }
+
     /// Destroys every scene's objects (engine shutdown).
     void unloadAll();
 

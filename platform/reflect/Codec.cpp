@@ -81,7 +81,11 @@ Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, 
             return nullptr;
         }
     const std::string id = j["ref"].get<std::string>();
-    GameObject* go = c.resolveObject ? c.resolveObject(id) : nullptr;
+    if (!c.resolveObject) {
+        c.error("only assets can be referenced here, not object \"" + id + "\"");
+        return nullptr;
+    }
+    GameObject* go = c.resolveObject(id);
     if (!go) {
         c.error("dangling reference: no object has the id \"" + id + "\"");
         return nullptr;

@@ -10,6 +10,7 @@
 //
 // Fields are read from and written to scene data through Codec<T>; see reflect/Codec.h for the
 // value kinds. Methods take no argument or one (int, float, string, bool or an object pointer).
+#include "core/Asset.h"
 #include "reflect/Codec.h"
 #include "reflect/TypeInfo.h"
 
@@ -171,6 +172,11 @@ template <class T> void buildTypeInfo(TypeInfo& info) {
         info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [](GameObject& go) -> Component* { return &go.template addComponent<T>(); };
+    }
+    if constexpr (std::is_base_of_v<Asset, T>) {
+        info.assetSelf = [](Asset* a) -> void* { return static_cast<T*>(a); };
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info.createAsset = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
     }
     if constexpr (Described<T>) {
         Describer<T> d(info);

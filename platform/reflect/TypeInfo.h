@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Object;
+class Asset;
 class Component;
 class GameObject;
 class ReadContext;
@@ -66,6 +68,10 @@ struct TypeInfo {
     Component* (*create)(GameObject&) = nullptr;
     /// Converts a component of this class to the pointer its field accessors expect.
     void* (*self)(Component*) = nullptr;
+    /// Creates an asset of this class (classes deriving from Asset); null for every other class.
+    std::unique_ptr<Asset> (*createAsset)() = nullptr;
+    /// Converts an asset of this class to the pointer its field accessors expect.
+    void* (*assetSelf)(Asset*) = nullptr;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     /// Best match for `arg` among the methods named `methodName`: same argument kind, a numeric

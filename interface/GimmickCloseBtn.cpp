@@ -1,0 +1,66 @@
+#include "interface/GimmickCloseBtn.h"
+
+#include "core/Log.h"
+#include "frame/GameManager.h"
+
+namespace qmr {
+namespace {
+
+void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object) object->setActive(active);
+}
+
+void setActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+    for (const auto& o : objects) setActive(o, active);
+}
+
+} // namespace
+
+void GimmickCloseBtn::onEnable() {
+    if (GameManager* manager = GameManager::instens.get()) manager->setGimmickCloseButton(this);
+}
+
+void GimmickCloseBtn::closeBtnOn(XYZ angle) {
+    showArrows(angle);
+    setActive(closeBtn, true);
+    setActive(parentTran, true);
+}
+
+void GimmickCloseBtn::closeBtnOff(XYZ angle) {
+    showArrows(angle);
+    setActive(closeBtn, false);
+    setActive(parentTran, true);
+}
+
+void GimmickCloseBtn::closeBtnOff() {
+    setActive(upDown, false);
+    setActive(rightLeft, false);
+    setActive(closeBtn, false);
+    setActive(parentTran, false);
+    isCancleBtnOn = false;
+}
+
+void GimmickCloseBtn::showArrows(XYZ angle) {
+    engine::log::info("취소버튼 호출");
+    // Either way the overlay is in use.
+    isCancleBtnOn = true;
+    if (angle.x) {
+        setActive(rightLeft, true);
+        setActive(upDown, false);
+    } else {
+        setActive(rightLeft, false);
+        setActive(upDown, angle.y);
+    }
+}
+
+void GimmickCloseBtn::describe(engine::Describer<GimmickCloseBtn>& d) {
+    d.field("parentTran", &GimmickCloseBtn::parentTran);
+    d.field("closeBtn", &GimmickCloseBtn::closeBtn);
+    d.field("upDown", &GimmickCloseBtn::upDown);
+    d.field("rightLeft", &GimmickCloseBtn::rightLeft);
+    d.field("isCancleBtnOn", &GimmickCloseBtn::isCancleBtnOn);
+    d.method("closeBtnOff", static_cast<void (GimmickCloseBtn::*)()>(&GimmickCloseBtn::closeBtnOff));
+}
+QMR_REGISTER(GimmickCloseBtn);
+
+} // namespace qmr

@@ -1,0 +1,37 @@
+#pragma once
+// The overlay shown while the player drags a selected gimmick: arrows for the drag axes and a
+// close control that ends the use of the gimmick.
+#include "actions/ActionRecords.h"
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Ref.h"
+
+#include <vector>
+
+namespace qmr {
+
+class GimmickCloseBtn : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> parentTran;                // the overlay root
+    engine::Ref<engine::GameObject> closeBtn;                  // the close control
+    std::vector<engine::Ref<engine::GameObject>> upDown;       // arrows for vertical drags
+    std::vector<engine::Ref<engine::GameObject>> rightLeft;    // arrows for horizontal drags
+    bool isCancleBtnOn = false;                                // the overlay is in use
+
+    /// Registers with the scene's GameManager.
+    void onEnable() override;
+
+    /// Shows the overlay with the arrows for `angle` and the close control.
+    void closeBtnOn(XYZ angle);
+    /// Shows the overlay with the arrows for `angle`, without the close control.
+    void closeBtnOff(XYZ angle);
+    /// Hides the whole overlay.
+    void closeBtnOff();
+
+    static void describe(engine::Describer<GimmickCloseBtn>& d);
+
+private:
+    void showArrows(XYZ angle);
+};
+
+} // namespace qmr

@@ -1,0 +1,407 @@
+#include "audio/AudioSystem.h"
+
+#include "core/Log.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+AudioSystem* currentAudio = nullptr;
+
+// The clocks sum float frame lengths; an end that lands a hair short of its time still counts.
+constexpr double timeTolerance = 1e-6;
+
+double scaledNow() {
+    Engine* e = Engine::tryCurrent();
+    return e ? e->time().time() : 0.0;
+}
+
+double unscaledNow() {
+    Engine* e = Engine::tryCurrent();
+    return e ? e->time().unscaledTime() : 0.0;
+}
+
+AudioListener poseOf(const Transform& t) { return {t.position(), t.forward(), t.up()}; }
+
+} // namespace
+
+AudioSystem::AudioSystem() : listeners_(1) {
+    assert(!currentAudio && "only one audio system may exist at a time");
+    currentAudio = this;
+}
+
+AudioSystem::~AudioSystem() {
+    if (currentAudio == this) currentAudio = nullptr;
+}
+
+AudioSystem& AudioSystem::current() {
+    assert(currentAudio && "no audio system exists");
+    return *currentAudio;
+}
+
+AudioSystem* AudioSystem::tryCurrent() { return currentAudio; }
+
+// ---- banks and events ----
+
+bool AudioSystem::loadBank(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log::error("Audio bank {} cannot be read: {}", file.string(), std::strerror(errno));
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json bank;
+    try {
+        bank = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        log::error("Audio bank {} is not valid JSON: {}", file.string(), e.what());
+        return false;
+    }
+    return loadBank(bank, file.string());
+}
+
+bool AudioSystem::loadBank(const nlohmann::json& bank, std::string_view name) {
+    std::vector<std::string> errors;
+    std::optional<std::vector<AudioEventDescription>> events = parseAudioBank(bank, name, errors);
+    if (events)
+        for (const AudioEventDescription& d : *events)
+            if (const auto it = events_.find(d.path); it != events_.end())
+                errors.push_back(fmt::format("Audio bank {}: event {} is already loaded from bank {}", name, d.path,
+                                             it->second.description.bank));
+    if (!errors.empty()) {
+        for (const std::string& e : errors) log::error("{}", e);
+        return false;
+    }
+    for (AudioEventDescription& d : *events) {
+        std::string path = d.path;
+        events_.emplace(std::move(path), Event{std::move(d)});
+    }
+    return true;
+}
+
+const AudioEventDescription* AudioSystem::findEvent(std::string_view path) {
+    const auto it = events_.find(path);
+    if (it == events_.end()) {
+        log::error("Audio event \"{}\" is not in any loaded bank", path);
+        return nullptr;
+    }
+    return &it->second.description;
+}
+
+AudioSystem::Event* AudioSystem::eventOf(const AudioEventDescription& description) {
+    const auto it = events_.find(description.path);
+    return it != events_.end() && &it->second.description == &description ? &it->second : nullptr;
+}
+
+const AudioSystem::Event* AudioSystem::eventOf(const AudioEventDescription& description) const {
+    const auto it = events_.find(description.path);
+    return it != events_.end() && &it->second.description == &description ? &it->second : nullptr;
+}
+
+// ---- sample data ----
+
+void AudioSystem::loadSampleData(const AudioEventDescription& event) {
+    Event* e = eventOf(event);
+    assert(e && "the event description is not one of this audio system's");
+    if (!e) return;
+    if (e->samples == AudioSampleState::unloaded || e->samples == AudioSampleState::failed)
+        e->samples = AudioSampleState::loading;
+}
+
+void AudioSystem::unloadSampleData(const AudioEventDescription& event) {
+    Event* e = eventOf(event);
+    assert(e && "the event description is not one of this audio system's");
+    if (e) e->samples = AudioSampleState::unloaded;
+}
+
+AudioSampleState AudioSystem::sampleLoadingState(const AudioEventDescription& event) const {
+    const Event* e = eventOf(event);
+    return e ? e->samples : AudioSampleState::unloaded;
+}
+
+// ---- instances ----
+
+AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) {
+    if (id.index == 0 || id.index > instances_.size()) return nullptr;
+    Instance& in = instances_[id.index - 1];
+    return in.used && in.generation == id.generation ? &in : nullptr;
+}
+
+const AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) const {
+    return const_cast<AudioSystem*>(this)->live(id);
+}
+
+AudioSystem::Instance* AudioSystem::checked(AudioInstanceId id, std::string_view doing) {
+    Instance* in = live(id);
+    if (!in) log::error("Audio instance handle {}.{} is not valid (never made, or released and stopped); nothing is {}",
+                        id.index, id.generation, doing);
+    return in;
+}
+
+AudioInstanceId AudioSystem::createInstance(const AudioEventDescription& event) {
+    const Event* e = eventOf(event);
+    if (!e) {
+        assert(false && "the event description is not one of this audio system's");
+        log::error("Audio event \"{}\" is not loaded by this audio system; no instance is made", event.path);
+        return {};
+    }
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(instances_.size());
+        instances_.emplace_back();
+    }
+    Instance& in = instances_[slot];
+    const uint32_t generation = in.generation;
+    in = Instance{};
+    in.generation = generation;
+    in.used = true;
+    in.event = e;
+    in.serial = nextSerial_++;
+    in.parameters = e->description.parameters;
+    return {slot + 1, generation};
+}
+
+bool AudioSystem::isValid(AudioInstanceId id) const { return live(id) != nullptr; }
+
+const AudioEventDescription* AudioSystem::description(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    return in ? &in->event->description : nullptr;
+}
+
+bool AudioSystem::start(AudioInstanceId id) {
+    Instance* in = checked(id, "started");
+    if (!in) return false;
+    const double now = scaledNow();
+    if (in->state != AudioPlaybackState::stopped) finish(*in, AudioEnd::restarted, now);
+    in->state = AudioPlaybackState::playing;
+    in->startTime = now;
+    in->record = static_cast<int>(history_.size());
+    AudioPlayRecord& r = history_.emplace_back();
+    r.path = in->event->description.path;
+    r.instance = in->serial;
+    r.startTime = now;
+    r.startParameters = in->parameters;
+    return true;
+}
+
+bool AudioSystem::stop(AudioInstanceId id, AudioStopMode mode) {
+    Instance* in = checked(id, "stopped");
+    if (!in) return false;
+    if (in->state == AudioPlaybackState::stopped) return true;
+    const double now = scaledNow();
+    if (mode == AudioStopMode::immediate) {
+        finish(*in, AudioEnd::immediate, now);
+    } else if (in->state == AudioPlaybackState::playing) {
+        in->state = AudioPlaybackState::stopping;
+        in->fadeStartUnscaled = unscaledNow();
+        AudioPlayRecord& r = history_[static_cast<size_t>(in->record)];
+        r.end = AudioEnd::fadeOut;
+        r.stopTime = now;
+    }
+    freeIfDone(*in);
+    return true;
+}
+
+bool AudioSystem::release(AudioInstanceId id) {
+    Instance* in = checked(id, "released");
+    if (!in) return false;
+    in->released = true;
+    freeIfDone(*in);
+    return true;
+}
+
+AudioPlaybackState AudioSystem::playbackState(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    return in ? in->state : AudioPlaybackState::stopped;
+}
+
+void AudioSystem::finish(Instance& in, AudioEnd how, double now) {
+    in.state = AudioPlaybackState::stopped;
+    if (in.record < 0) return;
+    AudioPlayRecord& r = history_[static_cast<size_t>(in.record)];
+    if (how != AudioEnd::none) r.end = how;
+    if (!r.stopTime) r.stopTime = now;
+    r.endTime = now;
+    in.record = -1;
+}
+
+void AudioSystem::freeIfDone(Instance& in) {
+    if (!in.released || in.state != AudioPlaybackState::stopped) return;
+    in.used = false;
+    in.attached.reset();
+    in.parameters.clear();
+    if (++in.generation == 0) in.generation = 1;
+    freeSlots_.push_back(static_cast<uint32_t>(&in - instances_.data()));
+}
+
+// ---- parameters ----
+
+bool AudioSystem::setParameter(AudioInstanceId id, std::string_view name, float value) {
+    Instance* in = checked(id, "set");
+    if (!in) return false;
+    const auto it = in->parameters.find(name);
+    if (it == in->parameters.end()) {
+        log::error("Audio event {} has no parameter \"{}\"", in->event->description.path, name);
+        return false;
+    }
+    if (!std::isfinite(value)) {
+        log::error("Audio event {}: parameter \"{}\" cannot be {}", in->event->description.path, name, value);
+        return false;
+    }
+    it->second = value;
+    if (in->record >= 0)
+        history_[static_cast<size_t>(in->record)].changes.push_back({std::string(name), value, scaledNow()});
+    return true;
+}
+
+std::optional<float> AudioSystem::parameter(AudioInstanceId id, std::string_view name) const {
+    const Instance* in = live(id);
+    if (!in) return std::nullopt;
+    const auto it = in->parameters.find(name);
+    if (it == in->parameters.end()) return std::nullopt;
+    return it->second;
+}
+
+// ---- 3D ----
+
+bool AudioSystem::set3DPosition(AudioInstanceId id, Vector3 position) {
+    Instance* in = checked(id, "placed");
+    if (!in) return false;
+    in->attached.reset();
+    in->position = position;
+    return true;
+}
+
+std::optional<Vector3> AudioSystem::position(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    if (!in) return std::nullopt;
+    return in->position;
+}
+
+bool AudioSystem::attach(AudioInstanceId id, Transform& target) {
+    Instance* in = checked(id, "attached");
+    if (!in) return false;
+    in->attached = target;
+    in->position = target.position();
+    return true;
+}
+
+bool AudioSystem::detach(AudioInstanceId id) {
+    Instance* in = checked(id, "detached");
+    if (!in) return false;
+    in->attached.reset();
+    return true;
+}
+
+Transform* AudioSystem::attachedTo(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    return in ? in->attached.get() : nullptr;
+}
+
+bool AudioSystem::setMinMaxDistance(AudioInstanceId id, float minDistance, float maxDistance) {
+    Instance* in = checked(id, "given distances");
+    if (!in) return false;
+    const AudioDistances defaults;
+    const AudioDistances d{minDistance < 0 ? defaults.min : minDistance, maxDistance < 0 ? defaults.max : maxDistance};
+    if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || d.min > d.max) {
+        log::error("Audio event {}: distances {} to {} are not a range of metres; they stay {} to {}",
+                   in->event->description.path, minDistance, maxDistance, in->distances.min, in->distances.max);
+        return false;
+    }
+    in->distances = d;
+    return true;
+}
+
+std::optional<AudioDistances> AudioSystem::distances(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    if (!in) return std::nullopt;
+    return in->distances;
+}
+
+// ---- listeners ----
+
+bool AudioSystem::setListenerCount(int count) {
+    if (count < 1 || count > maxListeners) {
+        log::error("Audio listener count {} is refused: it must be 1 to {}", count, maxListeners);
+        return false;
+    }
+    listeners_.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool AudioSystem::listenerIndexOk(int index, std::string_view doing) const {
+    if (index >= 0 && index < listenerCount()) return true;
+    log::error("Audio listener {} does not exist (there are {}); nothing is {}", index, listenerCount(), doing);
+    return false;
+}
+
+bool AudioSystem::setListener(int index, const AudioListener& pose) {
+    if (!listenerIndexOk(index, "placed")) return false;
+    ListenerSlot& l = listeners_[static_cast<size_t>(index)];
+    l.attached.reset();
+    l.pose = pose;
+    return true;
+}
+
+std::optional<AudioListener> AudioSystem::listener(int index) const {
+    if (index < 0 || index >= listenerCount()) return std::nullopt;
+    return listeners_[static_cast<size_t>(index)].pose;
+}
+
+bool AudioSystem::attachListener(int index, Transform& target) {
+    if (!listenerIndexOk(index, "attached")) return false;
+    ListenerSlot& l = listeners_[static_cast<size_t>(index)];
+    l.attached = target;
+    l.pose = poseOf(target);
+    return true;
+}
+
+bool AudioSystem::detachListener(int index) {
+    if (!listenerIndexOk(index, "detached")) return false;
+    listeners_[static_cast<size_t>(index)].attached.reset();
+    return true;
+}
+
+// ---- the frame ----
+
+void AudioSystem::endOfFrame() {
+    const double now = scaledNow();
+    const double unscaled = unscaledNow();
+    for (Instance& in : instances_) {
+        if (!in.used) continue;
+        if (in.attached.wasSet()) {
+            if (const Transform* t = in.attached.get()) in.position = t->position();
+            else in.attached.reset();
+        }
+        if (in.state != AudioPlaybackState::stopped) {
+            const AudioEventDescription& d = in.event->description;
+            const bool playedOut = d.isOneshot() && now - in.startTime >= d.length - timeTolerance;
+            const bool fadeDone = in.state == AudioPlaybackState::stopping &&
+                                  unscaled - in.fadeStartUnscaled >= fadeOutTime - timeTolerance;
+            // A one-shot that reaches its end during a fade still ended by the fade.
+            if (in.state == AudioPlaybackState::playing && playedOut) finish(in, AudioEnd::playedOut, now);
+            else if (playedOut || fadeDone) finish(in, AudioEnd::none, now);
+        }
+        freeIfDone(in);
+    }
+    for (ListenerSlot& l : listeners_) {
+        if (!l.attached.wasSet()) continue;
+        if (const Transform* t = l.attached.get()) l.pose = poseOf(*t);
+        else l.attached.reset();
+    }
+    for (auto& [path, e] : events_)
+        if (e.samples == AudioSampleState::loading)
+            e.samples = e.description.samplesMissing ? AudioSampleState::failed : AudioSampleState::loaded;
+}
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Asset: shared data loaded from a content file (content/assets/<path>.json or
+// content/Resources/<path>.json), such as GameData or a text table. The installed content's asset
+// store owns every asset it loaded; the same path always gives the same object.
+#include "core/Object.h"
+
+#include <string>
+
+namespace engine {
+
+class Asset : public Object {
+public:
+    /// The path it was loaded by (under assets/ or Resources/, without ".json"); "" when made in code.
+    std::string assetPath;
+};
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Input: the pointer (touch or mouse), keys by name ("back" is the hardware back key), joypad axes
+// and buttons by name ("moveX", "moveY"; "BtnA", "BtnB", "BtnC", "BtnD", "BtnMenu"), and the
+// playback of an input script.
+//
+// Input arrives through the feeding calls (tests, the runner, a script). Fed events wait in a queue
+// and are applied in the next frame's input phase, so code reading in update sees a press as down in
+// exactly one frame, and a press and release fed for the same frame are both seen (a tap). The
+// readings describe the current frame and stay as they are until the next input phase.
+//
+// One input at a time, made by whoever makes the engine, declared before it (so it outlives the
+// engine's shutdown calls) and added with engine.addModule(input). Code reaches it through
+// Input::current().
+#include "core/Engine.h"
+#include "input/InputScript.h"
+#include "math/Vector.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Input final : public EngineModule {
+public:
+    /// Becomes the current input; only one may exist at a time.
+    Input();
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    /// The input alive now. Calling it with none is a programming error.
+    static Input& current();
+    static Input* tryCurrent();
+
+    // ---- feeding: queued, applied at the next input phase ----
+    /// Pointer pressed, moved or released at (x, y) pixels from the bottom left.
+    void pointerDown(float x, float y);
+    void pointerMove(float x, float y);
+    void pointerUp(float x, float y);
+    /// One key stroke. In its frame the key reads down, held and up.
+    void keyPress(std::string name);
+    /// An axis value, kept until it is set again.
+    void setAxis(std::string name, float value);
+    /// One button stroke. In its frame the button reads pressed and held.
+    void buttonPress(std::string name);
+    /// Plays `script` on the engine's unscaled clock (seconds since it started): each event is
+    /// applied in the first frame whose unscaled time, after the frame's clock advance, reaches
+    /// the event's time; events already due apply in the next frame. Application events go to
+    /// Engine::applicationPause / applicationFocus / applicationQuit; after quit the rest is
+    /// dropped. Replaces a script still playing.
+    void play(InputScript script);
+    /// True while a played script has events left.
+    bool playing() const { return nextEvent_ < script_.size(); }
+
+    // ---- reading: the state of the current frame ----
+    /// Pixels from the bottom left; where the pointer was last pressed, moved or released.
+    Vector2 pointerPosition() const { return pointerPosition_; }
+    /// Pressed in this frame.
+    bool pointerDown() const { return pointerDown_; }
+    /// Down after this frame's events, or pressed in this frame (so a tap reads down, held and up).
+    bool pointerHeld() const { return pointerHeld_ || pointerDown_; }
+    /// Released in this frame.
+    bool pointerUp() const { return pointerUp_; }
+    /// Keys come only as whole strokes, so a key reads down, held and up in the frame of its press.
+    bool keyDown(std::string_view name) const { return keysPressed_.contains(name); }
+    bool key(std::string_view name) const { return keysPressed_.contains(name); }
+    bool keyUp(std::string_view name) const { return keysPressed_.contains(name); }
+    /// The last value set, 0 for an axis never set.
+    float axis(std::string_view name) const;
+    /// Buttons, like keys, come as whole strokes: pressed and held in the frame of the press.
+    bool buttonDown(std::string_view name) const { return buttonsPressed_.contains(name); }
+    bool button(std::string_view name) const { return buttonsPressed_.contains(name); }
+
+    /// Frame phase 3: applies the queued events, then the script's events that are due.
+    void sampleInput() override;
+
+private:
+    /// Applies one event; false when it ended the run (quit).
+    bool apply(const InputEvent& event);
+
+    std::vector<InputEvent> queue_;
+    std::vector<InputEvent> script_;
+    size_t nextEvent_ = 0;
+
+    Vector2 pointerPosition_;
+    bool pointerHeld_ = false;
+    bool pointerDown_ = false;
+    bool pointerUp_ = false;
+    std::set<std::string, std::less<>> keysPressed_;     // this frame
+    std::set<std::string, std::less<>> buttonsPressed_;  // this frame
+    std::map<std::string, float, std::less<>> axes_;
+};
+
+} // namespace engine

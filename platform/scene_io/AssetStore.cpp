@@ -1,0 +1,122 @@
+#include "scene_io/AssetStore.h"
+
+#include "reflect/Codec.h"
+#include "scene_io/Content.h"
+#include "scene_io/SceneLoader.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// The class an asset file names, or null with an error.
+const TypeInfo* assetType(const json& doc, const std::string& file, std::vector<std::string>& errors) {
+    if (!doc.is_object()) {
+        errors.push_back(file + ": expected an asset { \"type\": ..., \"fields\": {...} }, got " + detail::jsonKind(doc));
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields")
+            errors.push_back(file + ", key \"" + it.key() + "\": unknown key (an asset file takes type, fields)");
+    if (doc.contains("fields") && !doc["fields"].is_object())
+        errors.push_back(file + ", key \"fields\": expected an object of fields, got " + detail::jsonKind(doc["fields"]));
+    if (!doc.contains("type") || !doc["type"].is_string()) {
+        errors.push_back(file + ", key \"type\": an asset file names its class as a string");
+        return nullptr;
+    }
+    const std::string name = doc["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::instance().find(name);
+    if (!type) {
+        errors.push_back(file + ", key \"type\": unknown asset type \"" + name + "\"");
+        return nullptr;
+    }
+    if (!type->createAsset) {
+        errors.push_back(file + ", key \"type\": " + name + " is not an asset class");
+        return nullptr;
+    }
+    return type;
+}
+
+} // namespace
+
+Asset* AssetStore::find(const std::string& path) const {
+    auto it = assets_.find(path);
+    return it == assets_.end() ? nullptr : it->second.get();
+}
+
+Asset* AssetStore::load(const std::string& path, std::vector<std::string>& errors) {
+    if (Asset* a = find(path)) return a;
+    if (!detail::safeContentPath(path)) {
+        errors.push_back("asset \"" + path + "\": an asset path is relative to the content folder, without \"..\"");
+        return nullptr;
+    }
+    if (content_.root().empty()) {
+        errors.push_back("asset \"" + path + "\" cannot be loaded: no content folder is known");
+        return nullptr;
+    }
+    const std::filesystem::path file = content_.assetPath(path);
+    const std::string where = file.string();
+    if (!std::filesystem::exists(file)) {
+        errors.push_back("asset \"" + path + "\": no file " + where + " (nor under Resources/)");
+        return nullptr;
+    }
+    const size_t before = errors.size();
+    std::string text;
+    json doc;
+    if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, doc, errors)) return nullptr;
+    const TypeInfo* type = assetType(doc, where, errors);
+    if (!type) return nullptr;
+
+    // Kept before its fields are read, so assets that refer back to it find it.
+    std::unique_ptr<Asset> made = type->createAsset();
+    Asset* asset = made.get();
+    asset->assetPath = path;
+    assets_.emplace(path, std::move(made));
+    loading_.push_back(path);
+    ++depth_;
+    if (doc.contains("fields") && doc["fields"].is_object()) {
+        ReadContext ctx;
+        ctx.file = where;
+        ctx.component = type->name;
+        ctx.errors = &errors;
+        // No resolveObject: an asset may reference other assets only.
+        ctx.resolveAsset = [this, &errors](const std::string& p, std::string& why) -> Object* {
+            Asset* a = load(p, errors);
+            if (!a) why = "asset \"" + p + "\" could not be loaded";
+            return a;
+        };
+        detail::readFields(*type, type->assetSelf(asset), doc["fields"], ctx);
+    }
+    --depth_;
+    const bool failed = errors.size() != before;
+    if (depth_ == 0) {
+        // The outermost load decides for every asset it pulled in.
+        if (failed)
+            for (const std::string& p : loading_) assets_.erase(p);
+        loading_.clear();
+    }
+    return failed ? nullptr : asset;
+}
+
+std::unique_ptr<Asset> AssetStore::readFile(const json& doc, const std::string& file, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    const TypeInfo* type = assetType(doc, file, errors);
+    if (!type) return nullptr;
+    std::unique_ptr<Asset> asset = type->createAsset();
+    if (doc.contains("fields") && doc["fields"].is_object()) {
+        ReadContext ctx;
+        ctx.file = file;
+        ctx.component = type->name;
+        ctx.errors = &errors;
+        ctx.resolveAsset = [this, &errors](const std::string& p, std::string& why) -> Object* {
+            Asset* a = load(p, errors);
+            if (!a) why = "asset \"" + p + "\" could not be loaded";
+            return a;
+        };
+        detail::readFields(*type, type->assetSelf(asset.get()), doc["fields"], ctx);
+    }
+    if (errors.size() != before) return nullptr;
+    return asset;
+}
+
+} // namespace engine

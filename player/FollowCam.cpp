@@ -1,0 +1,19 @@
+#include "player/FollowCam.h"
+
+namespace qmr {
+
+engine::Ref<FollowCam> FollowCam::instens;
+
+void FollowCam::awake() { instens = this; }
+
+void FollowCam::onDestroy() {
+    if (instens == this) instens.reset();
+}
+
+void FollowCam::describe(engine::Describer<FollowCam>& d) {
+    d.base<GameObjectParent>();
+    d.field("turning", &FollowCam::turning);
+}
+QMR_REGISTER(FollowCam);
+
+} // namespace qmr

@@ -1,0 +1,282 @@
+// The quillmoor executable, run for real on small content folders written by each test.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string quoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// A fresh folder per test, removed afterwards.
+class AppTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("qmr_app_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// Runs quillmoor with `args` (after `env`, shell assignments such as "HOME=/x").
+    Result quillmoor(const std::vector<std::string>& args, const std::string& env = "") {
+        std::string command = env + " " + quoted(QMR_EXE);
+        for (const std::string& a : args) command += " " + quoted(a);
+        command += " >" + quoted((dir / "stdout.txt").string()) + " 2>" + quoted((dir / "stderr.txt").string());
+        const int status = std::system(command.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readFile(dir / "stdout.txt");
+        r.err = readFile(dir / "stderr.txt");
+        return r;
+    }
+
+    /// `run` on the content folder, saving into the test folder.
+    Result run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"run", "--content", (dir / "content").string(), "--save-dir", (dir / "saves").string()});
+        return quillmoor(args);
+    }
+
+    /// A content folder whose build list is `scenes`, each written from its JSON.
+    void writeContent(const std::vector<std::pair<std::string, std::string>>& scenes) {
+        nlohmann::json project = {{"scenes", nlohmann::json::array()}};
+        for (const auto& [name, json] : scenes) {
+            project["scenes"].push_back(name);
+            writeFile(dir / "content" / "scenes" / (name + ".json"), json);
+        }
+        writeFile(dir / "content" / "project.json", project.dump(2));
+    }
+};
+
+const char* const goodScene = R"({ "scene": "Garden",
+  "objects": [
+    { "id": "gate", "name": "Gate", "layer": 3,
+      "transform": { "position": [1, 2, 3], "rotation": [0, 90, 0] },
+      "children": [ { "id": "hinge", "name": "Hinge", "transform": { "position": [0, 1, 0] } } ] },
+    { "id": "lamp", "name": "Lamp", "active": false } ] })";
+
+// Two faults in two objects, so the check must report both.
+const char* const brokenScene = R"({ "scene": "Broken",
+  "objects": [
+    { "id": "gate", "name": "Gate", "transform": { "position": [0, "up", 0] } },
+    { "id": "lamp", "name": "Lamp", "components": [ { "type": "NoSuchComponent" } ] } ] })";
+
+std::vector<std::string> objectNames(const nlohmann::json& objects) {
+    std::vector<std::string> names;
+    for (const nlohmann::json& o : objects) {
+        names.push_back(o.at("name").get<std::string>());
+        for (const std::string& child : objectNames(o.at("children"))) names.push_back(child);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(AppTest, CheckReportsEveryErrorOfABrokenFileByFileObjectAndField) {
+    const fs::path file = dir / "Broken.json";
+    writeFile(file, brokenScene);
+    const Result r = quillmoor({"check", file.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    std::istringstream lines(r.err);
+    std::vector<std::string> errors;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[error] ", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 2u) << r.err;
+    for (const std::string& e : errors) EXPECT_NE(e.find("Broken.json"), std::string::npos) << e;
+    EXPECT_NE(errors[0].find("Gate"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("transform.position"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("Lamp"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("NoSuchComponent"), std::string::npos) << errors[1];
+    EXPECT_EQ(r.err.find("no errors"), std::string::npos);
+}
+
+TEST_F(AppTest, CheckPassesGoodFilesWithOneLinePerFile) {
+    writeFile(dir / "Garden.json", goodScene);
+    writeFile(dir / "Other.json", R"({ "objects": [ { "id": "a" } ] })");
+    const Result r = quillmoor({"check", (dir / "Garden.json").string(), (dir / "Other.json").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("[info] " + (dir / "Garden.json").string() + ": no errors\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[info] " + (dir / "Other.json").string() + ": no errors\n"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, CheckFailsWhenAnyOfSeveralFilesHasAnError) {
+    writeFile(dir / "Garden.json", goodScene);
+    writeFile(dir / "Broken.json", brokenScene);
+    const Result r = quillmoor({"check", (dir / "Garden.json").string(), (dir / "Broken.json").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Garden.json: no errors"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error] "), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, RunOfASceneFileDumpsItsObjectsInTheSceneFileFormat) {
+    writeContent({{"Start", R"({ "objects": [ { "id": "start" } ] })"}});
+    const fs::path scene = dir / "Garden.json";
+    writeFile(scene, goodScene);
+    const Result r = run({"--scene", scene.string(), "--frames", "3", "--dump", (dir / "out.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = readFile(dir / "out.json");
+    EXPECT_NE(text.find("\n  \"scenes\""), std::string::npos) << "pretty, two-space indent";
+    const nlohmann::json dump = nlohmann::json::parse(text);
+    ASSERT_EQ(dump.at("scenes").size(), 2u) << "the scene and the persistent one";
+    const nlohmann::json& garden = dump["scenes"][0];
+    EXPECT_EQ(garden.at("scene"), "Garden");
+    EXPECT_EQ(objectNames(garden.at("objects")), (std::vector<std::string>{"Gate", "Hinge", "Lamp"}));
+    const nlohmann::json& gate = garden["objects"][0];
+    EXPECT_EQ(gate.at("layer"), 3);
+    EXPECT_EQ(gate.at("transform").at("position"), nlohmann::json::parse("[1, 2, 3]"));
+    EXPECT_EQ(garden["objects"][1].at("active"), false);
+    EXPECT_TRUE(fs::is_directory(dir / "saves")) << "the save folder is made";
+}
+
+TEST_F(AppTest, RunStartsTheFirstSceneOfTheBuildListOrOneByName) {
+    writeContent({{"First", R"({ "objects": [ { "id": "one", "name": "One" } ] })"},
+                  {"Second", R"({ "objects": [ { "id": "two", "name": "Two" } ] })"}});
+    struct Case {
+        std::vector<std::string> args;
+        const char* scene;
+        const char* object;
+    };
+    const Case cases[] = {{{}, "First", "One"}, {{"--scene", "Second"}, "Second", "Two"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "1", "--dump", (dir / "out.json").string()});
+        const Result r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const nlohmann::json dump = nlohmann::json::parse(readFile(dir / "out.json"));
+        EXPECT_EQ(dump["scenes"][0].at("scene"), c.scene);
+        EXPECT_EQ(objectNames(dump["scenes"][0].at("objects")), (std::vector<std::string>{c.object}));
+    }
+}
+
+TEST_F(AppTest, RunOfASceneThatFailsToLoadExitsOneNamingTheFault) {
+    writeContent({{"Start", R"({ "objects": [ { "id": "start" } ] })"}});
+    writeFile(dir / "Broken.json", brokenScene);
+    const Result r = run({"--scene", (dir / "Broken.json").string(), "--frames", "3", "--dump", (dir / "out.json").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Broken.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("transform.position"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.json")) << "a run that never started dumps nothing";
+}
+
+TEST_F(AppTest, RunWithMissingContentOrSceneExitsOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* named;
+    };
+    writeFile(dir / "empty" / "project.json", R"({ "scenes": [] })");
+    const Case cases[] = {
+        {"no content folder", {"run", "--content", (dir / "nowhere").string()}, "project.json"},
+        {"empty build list", {"run", "--content", (dir / "empty").string()}, "build list"},
+        {"unknown scene", {"run", "--content", (dir / "empty").string(), "--scene", "Nowhere"}, "Nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--save-dir", (dir / "saves").string()});
+        const Result r = quillmoor(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(AppTest, QuitInTheInputScriptEndsTheRunEarly) {
+    writeContent({{"Garden", goodScene}});
+    writeFile(dir / "input.txt", "# leave at once\n0.1 quit\n");
+    // Paced to the wall clock, the full run would take 20 seconds.
+    const auto began = std::chrono::steady_clock::now();
+    const Result r = run({"--seconds", "20", "--realtime", "--input", (dir / "input.txt").string(), "--dump",
+                          (dir / "out.json").string()});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(took, 10.0);
+    EXPECT_TRUE(fs::exists(dir / "out.json")) << "the state after the last frame is still dumped";
+}
+
+TEST_F(AppTest, RealtimePacesFramesToTheWallClock) {
+    writeContent({{"Garden", goodScene}});
+    const auto began = std::chrono::steady_clock::now();
+    const Result r = run({"--seconds", "0.5", "--realtime"});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(took, 0.45);
+}
+
+TEST_F(AppTest, ABadInputScriptExitsOneNamingItsLine) {
+    writeContent({{"Garden", goodScene}});
+    const fs::path script = dir / "input.txt";
+    writeFile(script, "0.5 down 800 450\n\n0.7 jump 1\n");
+    const Result r = run({"--input", script.string(), "--dump", (dir / "out.json").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] " + script.string() + ":3: unknown event 'jump'"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.json"));
+}
+
+TEST_F(AppTest, TheDefaultSaveFolderIsUnderTheUsersDataFolder) {
+    writeContent({{"Garden", goodScene}});
+    const std::string content = (dir / "content").string();
+    const Result xdg = quillmoor({"run", "--content", content, "--frames", "1"},
+                                 "XDG_DATA_HOME=" + quoted((dir / "data").string()));
+    EXPECT_EQ(xdg.exitCode, 0) << xdg.err;
+    EXPECT_TRUE(fs::is_directory(dir / "data" / "quillmoor"));
+    const Result home = quillmoor({"run", "--content", content, "--frames", "1"},
+                                  "env -u XDG_DATA_HOME HOME=" + quoted((dir / "home").string()));
+    EXPECT_EQ(home.exitCode, 0) << home.err;
+    EXPECT_TRUE(fs::is_directory(dir / "home" / ".local" / "share" / "quillmoor"));
+}
+
+TEST_F(AppTest, BadCommandLinesAreUsageErrors) {
+    writeContent({{"Garden", goodScene}});
+    const std::string content = (dir / "content").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"run", "--content", content, "--frames", "3", "--seconds", "1"},
+        {"run", "--content", content, "--screen", "1600"},
+        {"run", "--content", content, "--screen", "0x900"},
+        {"run", "--content", content, "--frames", "-1"},
+        {"check"},
+        {},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.empty() ? "no command" : args.back());
+        const Result r = quillmoor(args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Small components and assets for the scene-file tests, and a temporary content folder.
+#include "core/Asset.h"
+#include "core/GameObject.h"
+#include "reflect/Describer.h"
+#include "reflect/SerializedMap.h"
+#include "support/World.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sceneiotest {
+
+/// Life-cycle calls of every probe, as "label.call".
+std::vector<std::string>& journal();
+
+enum class SceneIoProbeMood : int32_t { calm = 0, cross = 1, glad = 5 };
+constexpr auto enumEntries(SceneIoProbeMood) {
+    return std::to_array<engine::EnumEntry<SceneIoProbeMood>>(
+        {{SceneIoProbeMood::calm, "calm"}, {SceneIoProbeMood::cross, "cross"}, {SceneIoProbeMood::glad, "glad"}});
+}
+
+class SceneIoProbeData : public engine::Asset {
+public:
+    int level = 1;
+    std::string title = "untitled";
+    engine::Ref<SceneIoProbeData> next;
+    static void describe(engine::Describer<SceneIoProbeData>& d);
+};
+
+struct SceneIoProbeRecord {
+    std::string label;
+    int count = 0;
+    engine::Ref<engine::GameObject> target;
+    static void describe(engine::Describer<SceneIoProbeRecord>& d);
+};
+
+/// Records its life-cycle calls; holds one field of each kind scene data can set.
+class SceneIoProbe : public engine::Behaviour {
+public:
+    std::string label = "probe";
+    engine::Ref<SceneIoProbe> other;
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::Transform> place;
+    int number = 7;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string text = "init";
+    SceneIoProbeMood mood = SceneIoProbeMood::calm;
+    engine::Vector3 offset;
+    engine::Color tint;
+    std::vector<int> numbers;
+    std::vector<engine::Ref<SceneIoProbe>> links;
+    SceneIoProbeRecord record;
+    std::vector<SceneIoProbeRecord> records;
+    engine::SerializedMap<std::string, int> scores;
+    engine::Ref<SceneIoProbeData> data;
+    // Set in awake: the fields other objects hold were already set by then.
+    std::string otherLabelAtAwake;
+
+    void awake() override;
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void note(const std::string& what) { journal().push_back(label + "." + what); }
+    static void describe(engine::Describer<SceneIoProbe>& d);
+};
+
+/// Destroys `victim` in its awake.
+class SceneIoProbeKiller : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> victim;
+    void awake() override;
+    static void describe(engine::Describer<SceneIoProbeKiller>& d);
+};
+
+/// A data component (no enabled flag, no life cycle).
+class SceneIoProbePlain : public engine::Component {
+public:
+    int weight = 3;
+    engine::Ref<SceneIoProbe> probe;
+    static void describe(engine::Describer<SceneIoProbePlain>& d);
+};
+
+/// A content folder under the system's temporary folder, removed afterwards.
+class TempContent {
+public:
+    TempContent();
+    ~TempContent();
+    TempContent(const TempContent&) = delete;
+    TempContent& operator=(const TempContent&) = delete;
+    const std::filesystem::path& root() const { return root_; }
+    /// Writes `text` to root/relative, making folders as needed.
+    void write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+/// A World with a cleared journal.
+struct SceneIoWorld : qmr::test::World {
+    SceneIoWorld() { journal().clear(); }
+};
+
+} // namespace sceneiotest
