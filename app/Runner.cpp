@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "input/InputScript.h"
 #include "render/Screen.h"
+#include "save/SaveStore.h"
 #include "scene_io/SceneFile.h"
 
 #include <algorithm>
@@ -126,11 +127,9 @@ int run(RunOptions options) {
     if (!saveDir) return 1;
     options.saveDir = *saveDir;
 
-    // Screen and input outlive the engine's shutdown, in which behaviours may still read them.
-    engine::Screen screen;
-    engine::Input input;
     engine::Engine engine;
-    engine.addModule(input);
+    engine::Screen& screen = engine.service<engine::Screen>();
+    engine::Input& input = engine.service<engine::Input>();
 
     std::optional<engine::Content> content = engine::Content::open(options.content, errors);
     if (!content) return failWith(errors);
@@ -138,8 +137,8 @@ int run(RunOptions options) {
     screen.setSize(content->screenWidth(), content->screenHeight());
     if (options.screen && !screen.setSize(options.screen->width, options.screen->height)) return 1;
     if (options.seed) engine.random().seed(*options.seed);
-    // Seam for the save store: it gets options.saveDir here, before the first scene wakes and
-    // reads its saves.
+    // The first scene reads its saves as it wakes, so the store has its folder before that.
+    if (!engine.service<engine::SaveStore>().setFolder(options.saveDir)) return 1;
 
     const std::string scene = firstScene(options.scene, *content);
     if (scene.empty()) return 1;

@@ -12,8 +12,6 @@
 namespace engine {
 namespace {
 
-AudioSystem* currentAudio = nullptr;
-
 // The clocks sum float frame lengths; an end that lands a hair short of its time still counts.
 constexpr double timeTolerance = 1e-6;
 
@@ -31,21 +29,15 @@ AudioListener poseOf(const Transform& t) { return {t.position(), t.forward(), t.
 
 } // namespace
 
-AudioSystem::AudioSystem() : listeners_(1) {
-    assert(!currentAudio && "only one audio system may exist at a time");
-    currentAudio = this;
-}
+AudioSystem::AudioSystem() : listeners_(1) {}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem::~AudioSystem() {
-    if (currentAudio == this) currentAudio = nullptr;
-}
+AudioSystem& AudioSystem::current() { return Engine::current().service<AudioSystem>(); }
 
-AudioSystem& AudioSystem::current() {
-    assert(currentAudio && "no audio system exists");
-    return *currentAudio;
+AudioSystem* AudioSystem::tryCurrent() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->service<AudioSystem>() : nullptr;
 }
-
-AudioSystem* AudioSystem::tryCurrent() { return currentAudio; }
 
 // ---- banks and events ----
 

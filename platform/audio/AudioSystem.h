@@ -18,8 +18,8 @@
 // handle is no longer valid. Calls that change an instance log an error and return false for an
 // invalid handle; queries answer quietly (stopped, nothing).
 //
-// One system at a time, made by whoever makes the engine, declared before it and added with
-// engine.addModule(audio). Code reaches it through AudioSystem::current().
+// Each engine has one, made on first use and added to the frame: AudioSystem::current() (or
+// engine.service<AudioSystem>()).
 //
 // Index
 //   banks and events ...... loadBank, findEvent
@@ -108,20 +108,20 @@ struct AudioPlayRecord {
     std::optional<double> endTime;
 };
 
-class AudioSystem final : public EngineModule {
+class AudioSystem final : public EngineModule, public EngineService {
 public:
     /// Unscaled seconds a stop with fade-out takes.
     static constexpr float fadeOutTime = 0.2f;
     /// Most listeners at once.
     static constexpr int maxListeners = 8;
 
-    /// Becomes the current audio system; only one may exist at a time. One listener at the origin.
+    /// One listener at the origin.
     AudioSystem();
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// The system alive now. Calling it with none is a programming error.
+    /// The system of the engine alive now (made on first use); tryCurrent is null without an engine.
     static AudioSystem& current();
     static AudioSystem* tryCurrent();
 

@@ -16,7 +16,11 @@
 #include "time/Scheduler.h"
 #include "time/Time.h"
 
+#include <memory>
 #include <string>
+#include <typeindex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +35,13 @@ public:
     virtual void animate() {}
     virtual void afterLateUpdate() {}
     virtual void endOfFrame() {}
+};
+
+/// A part of the engine made on first use and owned by it (screen, input, save store, audio).
+/// Services live until the engine's scenes are gone, so onDestroy may still use them.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
 };
 
 class Engine {
@@ -55,6 +66,11 @@ public:
     /// Steps whole frames until `seconds` of unscaled time have passed.
     void stepSeconds(float seconds);
     bool inFrame() const { return inFrame_; }
+
+    /// The engine's service T, made (and, for modules, added to the frame) on first use.
+    template <class T> T& service();
+    /// The service T when it was made already, else null.
+    template <class T> T* findService() const;
 
     /// Modules are called in the order added; the engine does not own them.
     void addModule(EngineModule& module);
@@ -122,6 +138,24 @@ private:
     std::vector<std::unique_ptr<Component>> zombieComponents_;
     std::vector<Invoke> invokes_;
     uint64_t invokeSeq_ = 0;
+    // Last member: services go first when the engine dies, after its body unloaded the scenes.
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };
+
+template <class T> T* Engine::findService() const {
+    static_assert(std::is_base_of_v<EngineService, T>, "a service derives from EngineService");
+    for (const auto& [type, s] : services_)
+        if (type == typeid(T)) return static_cast<T*>(s.get());
+    return nullptr;
+}
+
+template <class T> T& Engine::service() {
+    if (T* found = findService<T>()) return *found;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    services_.emplace_back(typeid(T), std::move(made));
+    if constexpr (std::is_base_of_v<EngineModule, T>) addModule(ref);
+    return ref;
+}
 
 } // namespace engine

@@ -5,8 +5,6 @@
 namespace engine {
 namespace {
 
-Input* currentInput = nullptr;
-
 // Script times are decimal text and the clock sums float frame lengths; a frame that lands a hair
 // short of an event's time still takes it.
 constexpr double timeTolerance = 1e-6;
@@ -23,21 +21,15 @@ InputEvent fed(InputEvent::Kind kind, float x = 0, float y = 0, std::string name
 
 } // namespace
 
-Input::Input() {
-    assert(!currentInput && "only one input may exist at a time");
-    currentInput = this;
-}
+Input::Input() = default;
+Input::~Input() = default;
 
-Input::~Input() {
-    if (currentInput == this) currentInput = nullptr;
-}
+Input& Input::current() { return Engine::current().service<Input>(); }
 
-Input& Input::current() {
-    assert(currentInput && "no input exists");
-    return *currentInput;
+Input* Input::tryCurrent() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->service<Input>() : nullptr;
 }
-
-Input* Input::tryCurrent() { return currentInput; }
 
 void Input::pointerDown(float x, float y) { queue_.push_back(fed(InputEvent::Kind::pointerDown, x, y)); }
 void Input::pointerMove(float x, float y) { queue_.push_back(fed(InputEvent::Kind::pointerMove, x, y)); }

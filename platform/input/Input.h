@@ -8,9 +8,7 @@
 // exactly one frame, and a press and release fed for the same frame are both seen (a tap). The
 // readings describe the current frame and stay as they are until the next input phase.
 //
-// One input at a time, made by whoever makes the engine, declared before it (so it outlives the
-// engine's shutdown calls) and added with engine.addModule(input). Code reaches it through
-// Input::current().
+// Each engine has one, made on first use: Input::current() (or engine.service<Input>()).
 #include "core/Engine.h"
 #include "input/InputScript.h"
 #include "math/Vector.h"
@@ -23,15 +21,14 @@
 
 namespace engine {
 
-class Input final : public EngineModule {
+class Input final : public EngineModule, public EngineService {
 public:
-    /// Becomes the current input; only one may exist at a time.
     Input();
     ~Input() override;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    /// The input alive now. Calling it with none is a programming error.
+    /// The input of the engine alive now (made on first use); tryCurrent is null without an engine.
     static Input& current();
     static Input* tryCurrent();
 

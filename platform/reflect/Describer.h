@@ -11,6 +11,7 @@
 // Fields are read from and written to scene data through Codec<T>; see reflect/Codec.h for the
 // value kinds. Methods take no argument or one (int, float, string, bool or an object pointer).
 #include "core/Asset.h"
+#include "core/GameObject.h"
 #include "reflect/Codec.h"
 #include "reflect/TypeInfo.h"
 

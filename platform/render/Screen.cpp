@@ -7,25 +7,18 @@
 namespace engine {
 namespace {
 
-Screen* currentScreen = nullptr;
 
 } // namespace
 
-Screen::Screen() {
-    assert(!currentScreen && "only one screen may exist at a time");
-    currentScreen = this;
-}
+Screen::Screen() = default;
+Screen::~Screen() = default;
 
-Screen::~Screen() {
-    if (currentScreen == this) currentScreen = nullptr;
-}
+Screen& Screen::current() { return Engine::current().service<Screen>(); }
 
-Screen& Screen::current() {
-    assert(currentScreen && "no screen exists");
-    return *currentScreen;
+Screen* Screen::tryCurrent() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->service<Screen>() : nullptr;
 }
-
-Screen* Screen::tryCurrent() { return currentScreen; }
 
 bool Screen::setSize(int width, int height) {
     if (width <= 0 || height <= 0) {

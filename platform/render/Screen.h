@@ -1,20 +1,19 @@
 #pragma once
 // The screen: its size in pixels, origin at the bottom left. Landscape 1600 x 900 unless set.
 //
-// One screen at a time, made by whoever makes the engine (the runner, a test) and declared before
-// it, so it outlives the engine's shutdown calls. Code reaches it through Screen::current().
+// Each engine has one, made on first use: Screen::current() (or engine.service<Screen>()).
+#include "core/Engine.h"
 
 namespace engine {
 
-class Screen {
+class Screen final : public EngineService {
 public:
-    /// Becomes the current screen; only one may exist at a time.
     Screen();
-    ~Screen();
+    ~Screen() override;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    /// The screen alive now. Calling it with none is a programming error.
+    /// The screen of the engine alive now (made on first use); tryCurrent is null without an engine.
     static Screen& current();
     static Screen* tryCurrent();
 

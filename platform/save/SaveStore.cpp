@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-SaveStore* currentStore = nullptr;
 
 constexpr std::string_view tagSeparator = "?tag=";
 // Leaves room for ".json.corrupt-NNNN" inside the usual 255-byte name limit.
@@ -154,21 +153,15 @@ bool writeAll(int fd, std::string_view text) {
 
 } // namespace
 
-SaveStore::SaveStore() {
-    assert(!currentStore && "only one save store may exist at a time");
-    currentStore = this;
-}
+SaveStore::SaveStore() = default;
+SaveStore::~SaveStore() = default;
 
-SaveStore::~SaveStore() {
-    if (currentStore == this) currentStore = nullptr;
-}
+SaveStore& SaveStore::current() { return Engine::current().service<SaveStore>(); }
 
-SaveStore& SaveStore::current() {
-    assert(currentStore && "no save store exists");
-    return *currentStore;
+SaveStore* SaveStore::tryCurrent() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->service<SaveStore>() : nullptr;
 }
-
-SaveStore* SaveStore::tryCurrent() { return currentStore; }
 
 bool SaveStore::setFolder(std::filesystem::path folder) {
     files_.clear();

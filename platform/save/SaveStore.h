@@ -19,8 +19,8 @@
 // name something odd (empty, a separator, "..", a leading dot, a control character, one of
 // : * ? " < > |, or longer than 200 bytes) is refused with an error, and nothing happens.
 //
-// One store at a time, made by whoever makes the engine (the runner, a test) and declared before
-// it, so it outlives the engine's shutdown calls. Code reaches it through SaveStore::current().
+// Each engine has one, made on first use: SaveStore::current() (or engine.service<SaveStore>()).
+// Tools and tests may make further stores of their own on any folder.
 //
 // Index
 //   SaveStore::current ............ the store of this run
@@ -28,6 +28,8 @@
 //   save, load, exists ............ typed entries
 //   deleteEntry, deleteFile ....... removal
 //   writeLog, setWriteFault ....... for tests
+#include "core/Engine.h"
+
 #include <nlohmann/json.hpp>
 
 #include <concepts>
@@ -56,15 +58,15 @@ concept SaveValue = std::same_as<T, bool> || std::same_as<T, int32_t> || std::sa
 /// moving an unreadable file aside.
 enum class SaveWriteStep { open, write, sync, rename, keepAside };
 
-class SaveStore {
+class SaveStore final : public EngineService {
 public:
-    /// Becomes the current store; only one may exist at a time. It has no folder until setFolder.
+    /// A store without a folder until setFolder.
     SaveStore();
-    ~SaveStore();
+    ~SaveStore() override;
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    /// The store alive now. Calling it with none is a programming error.
+    /// The store of the engine alive now (made on first use); tryCurrent is null without an engine.
     static SaveStore& current();
     static SaveStore* tryCurrent();
 

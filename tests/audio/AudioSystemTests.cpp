@@ -29,14 +29,13 @@ constexpr const char* testBank = R"({ "events": [
     { "path": "snapshot:/Pause", "loop": true },
     { "path": "event:/SFX/Lost", "length": 0.1, "samplesMissing": true } ] })";
 
-/// Audio declared before the engine, as the runner does, with the test bank loaded.
+/// The engine's audio system with the test bank loaded.
 struct AudioWorld {
-    AudioSystem audio;
     engine::Engine engine;
+    AudioSystem& audio = engine.service<AudioSystem>();
     engine::log::LogCapture log;
     AudioWorld() {
         engine::log::setConsoleEnabled(false);
-        engine.addModule(audio);
         EXPECT_TRUE(audio.loadBank(nlohmann::json::parse(testBank), "test bank"));
     }
     ~AudioWorld() { engine::log::setConsoleEnabled(true); }
@@ -469,13 +468,16 @@ TEST(AudioBank, FilesAreReadAndUnreadableOnesAreNamed) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(AudioSystemCurrent, OnlyOneIsCurrentAndItClearsOnDestruction) {
+TEST(AudioSystemCurrent, EachEngineHasItsOwnSystemInItsFrame) {
     EXPECT_EQ(AudioSystem::tryCurrent(), nullptr);
-    {
-        AudioSystem a;
-        EXPECT_EQ(&AudioSystem::current(), &a);
-    }
-    EXPECT_EQ(AudioSystem::tryCurrent(), nullptr);
+    engine::Engine e;
+    AudioSystem& a = AudioSystem::current();
+    EXPECT_EQ(&e.service<AudioSystem>(), &a);
+    ASSERT_TRUE(a.loadBank(nlohmann::json::parse(testBank), "test bank"));
+    AudioInstanceId door = a.createInstance(*a.findEvent("event:/SFX/Door"));
+    a.start(door);
+    e.stepSeconds(1.1f);
+    EXPECT_EQ(a.playbackState(door), AudioPlaybackState::stopped) << "the engine's frame advances its own system";
 }
 
 } // namespace

@@ -54,15 +54,14 @@ private:
     }
 };
 
-/// Input declared before the engine, as the runner does, with one reader in a scene.
+/// The engine's input with one reader in a scene.
 struct InputWorld {
-    engine::Input input;
     engine::Engine engine;
+    engine::Input& input = engine.service<engine::Input>();
     engine::log::LogCapture log;
     InputReader* reader = nullptr;
     InputWorld() {
         engine::log::setConsoleEnabled(false);
-        engine.addModule(input);
         reader = &engine.scenes().createScene("test").createObject("reader").addComponent<InputReader>();
     }
     ~InputWorld() { engine::log::setConsoleEnabled(true); }

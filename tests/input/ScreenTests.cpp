@@ -1,3 +1,4 @@
+#include "core/Engine.h"
 #include "core/Log.h"
 #include "render/Screen.h"
 
@@ -6,8 +7,10 @@
 TEST(ScreenSize, IsLandscape1600By900UntilSetAndRefusesANonPositiveSide) {
     engine::log::LogCapture log;
     engine::log::setConsoleEnabled(false);
-    engine::Screen screen;
-    EXPECT_EQ(&engine::Screen::current(), &screen);
+    EXPECT_EQ(engine::Screen::tryCurrent(), nullptr);
+    engine::Engine e;
+    engine::Screen& screen = engine::Screen::current();
+    EXPECT_EQ(&e.service<engine::Screen>(), &screen);
     EXPECT_EQ(screen.width(), 1600);
     EXPECT_EQ(screen.height(), 900);
     EXPECT_TRUE(screen.setSize(1280, 720));

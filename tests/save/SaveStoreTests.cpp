@@ -505,13 +505,18 @@ TEST_F(SaveTest, FolderIsMadeWhenMissingAndAFileInTheWayIsAnError) {
     EXPECT_FALSE(s.save("saveData?tag=login", true));
 }
 
-TEST_F(SaveTest, OnlyOneStoreIsCurrentAndItClearsOnDestruction) {
+TEST_F(SaveTest, EachEngineHasItsOwnStore) {
     EXPECT_EQ(SaveStore::tryCurrent(), nullptr);
     {
-        SaveStore s;
-        EXPECT_EQ(&SaveStore::current(), &s);
+        engine::Engine e;
+        SaveStore& s = SaveStore::current();
+        EXPECT_EQ(&e.service<SaveStore>(), &s);
+        EXPECT_TRUE(s.folder().empty()) << "a new engine's store has no folder yet";
+        s.setFolder(dir);
     }
     EXPECT_EQ(SaveStore::tryCurrent(), nullptr);
+    engine::Engine again;
+    EXPECT_TRUE(SaveStore::current().folder().empty());
 }
 
 } // namespace

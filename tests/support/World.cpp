@@ -1,10 +1,40 @@
 #include "support/World.h"
 
+#include "save/SaveStore.h"
 #include "scene_io/SceneFile.h"
+
+#include <atomic>
+#include <unistd.h>
 
 namespace qmr::test {
 
-World::World() { engine::log::setConsoleEnabled(false); }
+namespace {
+
+std::filesystem::path uniqueFolder() {
+    static std::atomic<int> counter{0};
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "world";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("qmr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+} // namespace
+
+TempFolder::TempFolder() : path(uniqueFolder()) {}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+World::World() {
+    engine::log::setConsoleEnabled(false);
+    engine.service<engine::SaveStore>().setFolder(saves.path);
+}
 
 World::~World() { engine::log::setConsoleEnabled(true); }
 

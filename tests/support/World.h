@@ -1,6 +1,7 @@
 #pragma once
-// Test world: a fresh engine, scenes from inline JSON, stepping by frames or seconds, and the
-// captured log. One World per test.
+// Test world: a fresh engine, scenes from inline JSON, stepping by frames or seconds, input fed
+// through engine.service<engine::Input>(), the captured log, and a save store on a fresh
+// temporary folder. One World per test.
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -8,11 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qmr::test {
+
+/// A fresh temporary folder, removed (with what is in it) on destruction.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
 
 class World {
 public:
@@ -21,6 +32,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    /// The folder the engine's save store writes to; it outlives the engine's shutdown.
+    TempFolder saves;
     engine::Engine engine;
     engine::log::LogCapture log;
 
