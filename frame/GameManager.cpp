@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "frame/GameData.h"
 #include "frame/StudioEventEmitter.h"
 #include "frame/UISceneManager.h"
 #include "interface/GimmickCloseBtn.h"
@@ -56,6 +57,18 @@ void GameManager::awake() {
     engine::GameObject* player = engine::GameObject::findWithTag("PLAYER");
     playerTran = player ? &player->transform() : nullptr;
     if (engine::GameObject* rig = engine::GameObject::findWithTag("FOLLOWCAM")) camera = rig->getComponent<FollowCam>();
+}
+
+void GameManager::onEnable() {
+    UISceneManager* hub = UISceneManager::instens.get();
+    if (!hub) return;
+    GameData* data = hub->gameData.get();
+    if (!data) {
+        engine::log::error("{}: UISceneManager.gameData is not set; the saved mute settings are not applied", hub->name());
+        return;
+    }
+    if (data->IsMusicMute) StudioEventEmitter::isMusic = true;
+    if (data->IsEffectMute) StudioEventEmitter::isEffect = true;
 }
 
 void GameManager::start() { startStage(); }

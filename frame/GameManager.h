@@ -65,6 +65,8 @@ public:
 
     /// Creation: frame rate 30, the instance, the player and the camera rig.
     void awake() override;
+    /// A saved mute forces the emitters' switch of that kind on; unmuted settings leave it.
+    void onEnable() override;
     /// First frame: the stage start.
     void start() override;
     void onDestroy() override;

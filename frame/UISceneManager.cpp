@@ -1,5 +1,7 @@
 #include "frame/UISceneManager.h"
 
+#include "frame/GameData.h"
+
 namespace qmr {
 
 engine::Ref<UISceneManager> UISceneManager::instens;
@@ -13,6 +15,7 @@ void UISceneManager::onDestroy() {
 }
 
 void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
+    d.field("gameData", &UISceneManager::gameData);
     d.field("gameOverUI", &UISceneManager::gameOverUI);
     d.field("isSceneChange", &UISceneManager::isSceneChange);
 }

@@ -2,6 +2,7 @@
 
 // Everything in the math library in one include.
 
+#include "AnimationCurve.h"
 #include "Color.h"
 #include "Mathf.h"
 #include "Quaternion.h"

@@ -47,6 +47,61 @@ bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t max
     return true;
 }
 
+void readCurve(const nlohmann::json& j, AnimationCurve& out, ReadContext& c) {
+    if (j.is_null()) {
+        out = AnimationCurve();
+        return;
+    }
+    const nlohmann::json* list = &j;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "keys") return c.error("a curve takes \"keys\" only, not \"" + it.key() + "\"");
+        if (!j.contains("keys")) return c.error("a curve needs \"keys\"");
+        list = &j["keys"];
+    }
+    if (!list->is_array()) return c.error("expected a curve (an array of keys or {\"keys\": [...]}), got " + jsonKind(*list));
+
+    std::vector<Keyframe> keys(list->size());
+    std::vector<bool> polyline(list->size(), false);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& k = (*list)[i];
+        c.pushField("keys[" + std::to_string(i) + "]");
+        float f[4] = {0, 0, 0, 0};
+        bool good = readFloats(k, f, 2, 4, c);
+        if (good && k.size() == 3) {
+            c.error("a key is [time, value] or [time, value, inTangent, outTangent], not 3 numbers");
+            good = false;
+        }
+        if (good && i > 0 && f[0] < keys[i - 1].time) {
+            c.error("keys must come in time order: this key's time " + mathf::toString(f[0]) +
+                    " is before the time of the key above, " + mathf::toString(keys[i - 1].time));
+            good = false;
+        }
+        c.popField();
+        if (!good) return;
+        keys[i] = {f[0], f[1], f[2], f[3]};
+        polyline[i] = k.size() == 2;
+    }
+    // Same float division as AnimationCurve::evaluate, so polyline segments take its exact form.
+    auto slope = [&](size_t i) {
+        const float dt = keys[i + 1].time - keys[i].time;
+        return dt > 0 ? (keys[i + 1].value - keys[i].value) / dt : 0.0f;
+    };
+    const size_t n = keys.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!polyline[i] || n < 2) continue;
+        keys[i].inTangent = slope(i > 0 ? i - 1 : 0);
+        keys[i].outTangent = slope(i + 1 < n ? i : n - 2);
+    }
+    out.setKeys(std::move(keys));
+}
+
+nlohmann::json writeCurve(const AnimationCurve& curve) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (const Keyframe& k : curve.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    return {{"keys", keys}};
+}
+
 Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, bool wantsObject, bool wantsTransform,
                    bool (*accepts)(Object*)) {
     if (j.is_object() && j.contains("asset")) {

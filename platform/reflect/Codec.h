@@ -3,6 +3,7 @@
 //   bool, integers, floats, strings          JSON bool / integer / number / string
 //   enums                                    a name from enumEntries(E{}) or any number
 //   Vector2, Vector3, Color                  [x, y(, z)] / [r, g, b(, a)]; Quaternion as Euler [x, y, z]
+//   AnimationCurve                           { "keys": [[t, v, in, out], ...] }; see Codec<AnimationCurve>
 //   std::vector<T>, std::array<T, N>         an array
 //   SerializedMap<K, V>                      an array of { "key": k, "value": v }
 //   records (classes with describe)          an object of their fields
@@ -147,6 +148,20 @@ template <> struct Codec<Color> {
         if (detail::readFloats(j, f, 3, 4, c)) v = {f[0], f[1], f[2], f[3]};
     }
     static nlohmann::json write(const Color& v, WriteContext&) { return {v.r, v.g, v.b, v.a}; }
+};
+
+namespace detail {
+void readCurve(const nlohmann::json& j, AnimationCurve& out, ReadContext& c);
+nlohmann::json writeCurve(const AnimationCurve& curve);
+} // namespace detail
+
+/// A curve is { "keys": [ key, ... ] }, or the bare array of keys. A key is [time, value, inTangent,
+/// outTangent], or [time, value] for a key whose tangents are the slopes of the straight lines to
+/// its neighbours (a list of such keys is a polyline). Keys come in time order; null is no keys.
+/// Written as the object with four numbers a key.
+template <> struct Codec<AnimationCurve> {
+    static void read(const nlohmann::json& j, AnimationCurve& v, ReadContext& c) { detail::readCurve(j, v, c); }
+    static nlohmann::json write(const AnimationCurve& v, WriteContext&) { return detail::writeCurve(v); }
 };
 
 template <class T> struct Codec<std::vector<T>> {

@@ -1,9 +1,11 @@
 #include "scene_io/Content.h"
 
+#include "audio/AudioBank.h"
 #include "scene_io/SceneLoader.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace engine {
 namespace {
@@ -27,6 +29,52 @@ int layerOf(const json& j, const Content& c, const std::function<void(const std:
     }
     error("expected a layer name or number, got " + detail::jsonKind(j));
     return -1;
+}
+
+// Audio banks: paths under assets/, each listed once, each a readable bank whose events no other
+// bank of the content declares too.
+std::vector<std::string> readBanks(const Content& c, const json& v,
+                                   const std::function<void(const std::string&, const std::string&)>& error,
+                                   std::vector<std::string>& errors) {
+    std::vector<std::string> seen;
+    if (!v.is_array()) {
+        error("banks", "expected an array of bank paths under assets/, got " + detail::jsonKind(v));
+        return seen;
+    }
+    std::map<std::string, std::string> eventBank;  // event path -> bank that declares it
+    for (size_t i = 0; i < v.size(); ++i) {
+        const std::string k = "banks[" + std::to_string(i) + "]";
+        if (!v[i].is_string() || v[i].get<std::string>().empty()) {
+            error(k, "expected a bank path, got " + detail::jsonKind(v[i]));
+            continue;
+        }
+        const std::string path = v[i].get<std::string>();
+        if (!detail::safeContentPath(path)) {
+            error(k, "a bank path is relative to assets/, without \"..\"");
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) {
+            error(k, "bank \"" + path + "\" is listed twice");
+            continue;
+        }
+        seen.push_back(path);
+        const fs::path file = c.bankPath(path);
+        const std::string where = file.string();
+        if (!fs::is_regular_file(file)) {
+            error(k, "bank \"" + path + "\" has no file " + where);
+            continue;
+        }
+        std::string text;
+        json bank;
+        if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, bank, errors)) continue;
+        std::optional<std::vector<AudioEventDescription>> events = parseAudioBank(bank, where, errors);
+        if (!events) continue;
+        for (const AudioEventDescription& e : *events) {
+            const auto [it, added] = eventBank.emplace(e.path, path);
+            if (!added) error(k, "event " + e.path + " is declared by bank \"" + it->second + "\" too");
+        }
+    }
+    return seen;
 }
 
 } // namespace
@@ -154,8 +202,10 @@ std::optional<Content> Content::open(const fs::path& root, std::vector<std::stri
         } else if (key == "firstRun") {
             if (!v.is_object()) error(key, "expected an object of settings, got " + detail::jsonKind(v));
             else c.firstRun_ = v;
+        } else if (key == "banks") {
+            c.banks_ = readBanks(c, v, error, errors);
         } else {
-            error(key, "unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun)");
+            error(key, "unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks)");
         }
     }
     if (!doc.contains("layerMatrix")) c.layerMatrix_.fill(~0u);
@@ -191,6 +241,8 @@ fs::path Content::prefabPath(const std::string& path) const {
     const fs::path resource = root_ / "Resources" / (path + ".json");
     return !fs::exists(prefab) && fs::exists(resource) ? resource : prefab;
 }
+
+fs::path Content::bankPath(const std::string& path) const { return root_ / "assets" / (path + ".json"); }
 
 fs::path Content::assetPath(const std::string& path) const {
     const fs::path asset = root_ / "assets" / (path + ".json");

@@ -1,9 +1,9 @@
 #pragma once
 // A content folder: project.json (build list, layer names, layer matrix, tags, screen size,
-// first-run settings) and where its scene, prefab and asset files live.
+// first-run settings, audio banks) and where its scene, prefab and asset files live.
 //
 //   project.json            { "scenes": [...], "layers": [...], "layerMatrix": {...}, "tags": [...],
-//                             "screen": [w, h], "firstRun": {...} }
+//                             "screen": [w, h], "firstRun": {...}, "banks": [...] }
 //   scenes/<Name>.json      one scene file per build-list name
 //   prefabs/<path>.json     prefab files (one root object)
 //   assets/<path>.json      data assets { "type": "GameData", "fields": {...} }
@@ -46,6 +46,9 @@ public:
     int screenHeight() const { return screenHeight_; }
     /// The first-run settings object as written (an empty object when absent).
     const nlohmann::json& firstRun() const { return firstRun_; }
+    /// Audio bank paths under assets/ (without ".json"), in the order listed; installing the
+    /// content loads them into the engine's audio system. Each bank was read and checked by open.
+    const std::vector<std::string>& banks() const { return banks_; }
 
     /// content/scenes/<name>.json.
     std::filesystem::path scenePath(const std::string& name) const;
@@ -53,6 +56,8 @@ public:
     std::filesystem::path prefabPath(const std::string& path) const;
     /// content/assets/<path>.json, else content/Resources/<path>.json when only that exists.
     std::filesystem::path assetPath(const std::string& path) const;
+    /// content/assets/<path>.json.
+    std::filesystem::path bankPath(const std::string& path) const;
 
 private:
     std::filesystem::path root_;
@@ -63,6 +68,7 @@ private:
     int screenWidth_ = 1600;
     int screenHeight_ = 900;
     nlohmann::json firstRun_ = nlohmann::json::object();
+    std::vector<std::string> banks_;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "scene_io/SceneFile.h"
 
+#include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "scene_io/SceneLoader.h"
 
@@ -156,6 +157,10 @@ const detail::ParsedFile* ContentSceneSource::prefab(const std::string& path, st
 void installContent(Engine& engine, const Content& content) {
     engine.scenes().setSource(std::make_unique<ContentSceneSource>(content));
     engine.scenes().setBuildList(content.buildList());
+    if (!content.banks().empty()) {
+        AudioSystem& audio = engine.service<AudioSystem>();
+        for (const std::string& bank : content.banks()) audio.loadBank(content.bankPath(bank));
+    }
 }
 
 const Content* installedContent(Engine& engine) {

@@ -79,7 +79,10 @@ private:
     std::map<std::string, std::unique_ptr<detail::ParsedFile>> prefabs_;
 };
 
-/// Sets `content` as the engine's scene source (a ContentSceneSource) and its build list.
+/// Sets `content` as the engine's scene source (a ContentSceneSource) and its build list, and loads
+/// its audio banks into the engine's audio system. Banks were checked when the content was opened;
+/// installing banks whose events the audio system holds already (the same content twice) logs
+/// those errors and loads nothing more of them.
 void installContent(Engine& engine, const Content& content);
 /// The content installed on `engine` (or on the current engine), or null. Lives as long as the
 /// engine, or until other content is installed.

@@ -33,7 +33,8 @@ QMR_REGISTER(MapHolder);
 TEST(Registry, EveryGameClassIsKnownByItsName) {
     for (const char* name : {"GameObjectParent", "GameManager", "UISceneManager", "StudioEventEmitter", "ActionEvent",
                              "Action_Base", "MovePoint", "FollowCam", "PlayerCtrl", "GimmickCloseBtn",
-                             "ScriptReaderManagerPrevious"}) {
+                             "ScriptReaderManagerPrevious", "GameData", "ES2Vantle", "FMODSoundManager",
+                             "FModSoundMute", "FMODSoundListener", "TriggerFootFSound", "TestGizmo"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
         ASSERT_NE(type, nullptr);

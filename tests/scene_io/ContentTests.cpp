@@ -91,7 +91,7 @@ TEST(ContentFolder, EveryProblemOfTheProjectFileIsReported) {
     const std::string file = (folder.root() / "project.json").string();
     EXPECT_EQ(errors, (std::vector<std::string>{
                           file + ", key \"layerMatrix.Ghost\": unknown layer name \"Ghost\"",
-                          file + ", key \"layres\": unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun)",
+                          file + ", key \"layres\": unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks)",
                           file + ", key \"scenes[0]\": scene \"Missing\" has no file " +
                               (folder.root() / "scenes" / "Missing.json").string(),
                           file + ", key \"screen\": expected [width, height] in whole pixels above 0"}));

@@ -55,6 +55,15 @@ std::vector<std::string> World::loadErrors(std::string_view json, std::string fi
     return errors;
 }
 
+bool World::installContent(const std::filesystem::path& root) {
+    std::vector<std::string> errors;
+    std::optional<engine::Content> content = engine::Content::open(root, errors);
+    for (const std::string& e : errors) ADD_FAILURE() << "content error: " << e;
+    if (!content) return false;
+    engine::installContent(engine, *content);
+    return true;
+}
+
 engine::GameObject& World::object(std::string_view idOrName) {
     engine::GameObject* byName = nullptr;
     for (engine::Scene* s : engine.scenes().frameScenes()) {

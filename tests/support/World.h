@@ -1,7 +1,7 @@
 #pragma once
 // Test world: a fresh engine, scenes from inline JSON, stepping by frames or seconds, input fed
-// through engine.service<engine::Input>(), the captured log, and a save store on a fresh
-// temporary folder. One World per test.
+// through engine.service<engine::Input>(), the captured log, a save store on a fresh temporary
+// folder, and content folders installed as the run installs them. One World per test.
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -42,6 +42,9 @@ public:
     engine::Scene& load(std::string_view json, std::string fileName = "test.json");
     /// Every error a load of `json` reports (the scene is discarded when there are errors).
     std::vector<std::string> loadErrors(std::string_view json, std::string fileName = "test.json");
+    /// Opens the content folder at `root` and installs it as the run does (build list, assets,
+    /// prefabs, audio banks). A problem with the folder fails the test and returns false.
+    bool installContent(const std::filesystem::path& root);
 
     /// The object with this file id (or, failing that, this name) in any loaded scene.
     engine::GameObject& object(std::string_view idOrName);

@@ -1,0 +1,12 @@
+#include "ui/Graphic.h"
+
+namespace engine {
+
+Graphic::~Graphic() = default;
+
+void Graphic::describe(Describer<Graphic>& d) {
+    d.field("color", &Graphic::color);
+    d.field("raycastTarget", &Graphic::raycastTarget);
+}
+
+} // namespace engine
