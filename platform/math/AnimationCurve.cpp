@@ -54,7 +54,7 @@ float AnimationCurve::evaluate(float time) const {
 
     const float d = k1.value - k0.value;
     const float slope = d / dt;
-    (void)slope;
+    if (m0 == slope && m1 == slope) return k0.value + d * u;
 
     // Hermite in power form: p(u) = v0 + a u + (3d - 2a - b) u^2 + (a + b - 2d) u^3.
     const double a = static_cast<double>(m0) * dt;

@@ -117,7 +117,8 @@ bool isFlash(Ease e) { return e == Ease::Flash || e == Ease::InFlash || e == Eas
 
 Ease resolveEase(Ease ease) {
     const int32_t v = static_cast<int32_t>(ease);
-    return v >= static_cast<int32_t>(Ease::Linear) && v <= static_cast<int32_t>(Ease::InOutFlash) ? ease : Ease::OutQuad;
+    const bool named = v >= static_cast<int32_t>(Ease::Linear) && v <= static_cast<int32_t>(Ease::InOutFlash);
+    return named ? ease : Ease::OutQuad;
 }
 
 float easeValue(Ease ease, float t, const EaseParams& params) {

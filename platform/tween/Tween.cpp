@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "tween/TweenSystem.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine {
 namespace {
@@ -250,7 +250,10 @@ namespace detail {
 
 nlohmann::json writeTween(const Tween& t) {
     if (!t.valid()) return nullptr;
-    return {{"elapsed", t.elapsed()}, {"duration", t.duration(false)}, {"loops", t.loops()}, {"playing", t.isPlaying()}};
+    return {{"elapsed", t.elapsed()},
+            {"duration", t.duration(false)},
+            {"loops", t.loops()},
+            {"playing", t.isPlaying()}};
 }
 
 void readTween(const nlohmann::json& j, Tween& out, ReadContext& c) {

@@ -67,7 +67,8 @@ public:
     /// sequence cannot loop for ever: it is given one loop, with an error.
     Tween& setLoops(int count, LoopType type = LoopType::restart);
 
-    // ---- settings: at any time ----
+    // ---- settings: at any time (time scale, clock and auto-kill belong to a sequence, not to the
+    // tweens inside it: refused there with an error) ----
     /// The ease of the value (unused by sequences, which run their children on even time).
     Tween& setEase(Ease ease, const EaseParams& params = {});
     /// Speed of this tween's clock; 1 unless set. A negative value is refused and logged.
@@ -125,12 +126,12 @@ public:
     /// Places `tween` at the end. The tween must be valid, unstarted and in no sequence; from then
     /// on the sequence drives it. A refused tween is logged and left as it was.
     Tween& append(Tween tween);
-    /// Places `tween` where the last placed tween starts.
+    /// Places `tween` at the time the last placed tween was placed at (that tween's delay not counted).
     Tween& join(Tween tween);
     /// Places `tween` at `seconds` on the sequence's time line.
     Tween& insert(float seconds, Tween tween);
-    /// Runs `callback` when the play passes the end / `seconds` (either way, so yoyo loops pass
-    /// it twice).
+    /// Runs `callback` when the play passes the end / `seconds`, either way: a yoyo passes it going
+    /// and coming back, except at the point where it turns, which it passes once.
     Tween& appendCallback(std::function<void()> callback);
     Tween& insertCallback(float seconds, std::function<void()> callback);
     /// Adds `seconds` of nothing at the end / at the start (moving everything later).

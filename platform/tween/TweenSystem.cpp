@@ -6,8 +6,8 @@
 #include "ui/Graphic.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -340,7 +340,9 @@ void TweenSystem::capture(Record& r) {
 
 void TweenSystem::write(Record& r, float e) {
     Object* o = r.target.get();
-    auto vector = [&] { return Vector3{blend(r.from[0], r.to[0], e), blend(r.from[1], r.to[1], e), blend(r.from[2], r.to[2], e)}; };
+    auto vector = [&] {
+        return Vector3{blend(r.from[0], r.to[0], e), blend(r.from[1], r.to[1], e), blend(r.from[2], r.to[2], e)};
+    };
     auto colour = [&] {
         return Color{blend(r.from[0], r.to[0], e), blend(r.from[1], r.to[1], e), blend(r.from[2], r.to[2], e),
                      blend(r.from[3], r.to[3], e)};
@@ -391,7 +393,8 @@ void TweenSystem::moveTo(TweenId id, double position, bool before, bool play) {
             } else {
                 const Where w = where(r->duration, r->loops, position);
                 const double u = w.raw / r->duration;
-                e = easeValue(r->ease, static_cast<float>(runsBackward(r->loopType, w.loop) ? 1 - u : u), r->easeParams);
+                const double t = runsBackward(r->loopType, w.loop) ? 1 - u : u;
+                e = easeValue(r->ease, static_cast<float>(t), r->easeParams);
             }
         }
         write(*r, e);

@@ -9,9 +9,9 @@
 // step adds the frame's scaled seconds (or unscaled, for TweenClock::unscaled) times the tween's
 // own time scale; scaled tweens freeze at time scale 0. Nothing reads the wall clock.
 //
-// Values. A tween reads its start value from the target at its first step after its delay (or at
-// a seek), so it starts from wherever the target is by then; float tweens take their start value
-// as given. Value = start * (1 - e) + goal * e with e the eased fraction, so the ends are exact.
+// Values. A tween reads its start value from the target at the first step that moves it after its
+// delay (or at a seek), so it starts from wherever the target is by then; float tweens take their
+// start value as given. Value = start * (1 - e) + goal * e with e the eased fraction, so the ends are exact.
 // Rotation tweens turn from the current rotation to the rotation of the Euler goal along the
 // shortest arc (a quaternion slerp, never more than 180 degrees; a goal a whole turn away is no
 // turn at all), overshooting along the same arc for Back and Elastic eases.
@@ -48,7 +48,6 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -58,8 +58,10 @@ TEST(RendererData, SceneDataSetsEnabledAndTheMaterial) {
 TEST(RendererData, EachRendererHasItsOwnMaterial) {
     qmr::test::World w;
     w.load(R"({ "objects": [
-        { "id": "a", "components": [ { "type": "Renderer", "fields": { "material": { "color": [0, 0, 1] } } } ] },
-        { "id": "b", "components": [ { "type": "Renderer", "fields": { "material": { "color": [0, 0, 1] } } } ] } ] })");
+        { "id": "a", "components": [ { "type": "Renderer",
+                                       "fields": { "material": { "color": [0, 0, 1] } } } ] },
+        { "id": "b", "components": [ { "type": "Renderer",
+                                       "fields": { "material": { "color": [0, 0, 1] } } } ] } ] })");
     w.get<Renderer>("a").material.setColor(Color::red());
     EXPECT_EQ(w.get<Renderer>("b").material.color(), Color::blue());
 }
@@ -67,7 +69,8 @@ TEST(RendererData, EachRendererHasItsOwnMaterial) {
 TEST(RendererData, DumpWritesTheMaterialSoItLoadsBack) {
     qmr::test::World w;
     w.load(R"({ "objects": [ { "id": "lamp", "components": [ { "type": "Renderer", "fields": {
-        "material": { "colors": [ { "key": "_EmissionColor", "value": [0.25, 0.5, 1, 1] } ], "keywords": [ "_EMISSION" ] }
+        "material": { "colors": [ { "key": "_EmissionColor", "value": [0.25, 0.5, 1, 1] } ],
+                      "keywords": [ "_EMISSION" ] }
         } } ] } ] })");
     Renderer& lamp = w.get<Renderer>("lamp");
     lamp.enabled = false;
@@ -97,7 +100,8 @@ TEST(RendererData, BrokenMaterialsAreErrors) {
         {"an unknown key", R"({ "colour": [1, 0, 0] })", "unknown material key"},
         {"the main colour twice", R"({ "color": [1, 0, 0], "colors": [ { "key": "_Color", "value": [0, 1, 0] } ] })",
          "both as \"color\" and in \"colors\""},
-        {"a property twice", R"({ "colors": [ { "key": "_Glow", "value": [1, 1, 1] }, { "key": "_Glow", "value": [0, 0, 0] } ] })",
+        {"a property twice",
+         R"({ "colors": [ { "key": "_Glow", "value": [1, 1, 1] }, { "key": "_Glow", "value": [0, 0, 0] } ] })",
          "given twice"},
         {"a colour that is not numbers", R"({ "color": "red" })", "numbers"},
         {"not an object", "[1, 0, 0]", "expected a material object"},

@@ -65,6 +65,21 @@ TEST(AnimationCurve, LinearHelperIsExactlyLinear) {
     EXPECT_EQ(AnimationCurve::constant(0, 2, 1.5f).evaluate(1.2f), 1.5f);
 }
 
+TEST(AnimationCurve, LinearHelperIsTheLerpAtEveryTime) {
+    struct Line {
+        float t0, v0, t1, v1;
+    };
+    const Line lines[] = {{0, 0, 3, 1}, {0.1f, 0.3f, 2.7f, -5.9f}, {-4, 1e6f, 9, 3}};
+    for (const Line& l : lines) {
+        const AnimationCurve curve = AnimationCurve::linear(l.t0, l.v0, l.t1, l.v1);
+        for (int i = 0; i <= 1000; ++i) {
+            const float t = l.t0 + (l.t1 - l.t0) * static_cast<float>(i) / 1000;
+            const float u = (t - l.t0) / (l.t1 - l.t0);
+            ASSERT_EQ(curve.evaluate(t), l.v0 + (l.v1 - l.v0) * u) << "line from " << l.t0 << " at " << t;
+        }
+    }
+}
+
 TEST(AnimationCurve, KeysStaySortedByTime) {
     AnimationCurve curve({{2, 20, 0, 0}, {0, 0, 0, 0}, {1, 10, 0, 0}});
     ASSERT_EQ(curve.length(), 3u);

@@ -166,6 +166,33 @@ TEST(Sequence, YoyoPassesACallbackBothWays) {
     EXPECT_EQ(a, 0) << "a yoyo of two loops ends where it began";
 }
 
+TEST(Sequence, YoyoRunsACallbackAtTheTurnOnce) {
+    TweenWorld w;
+    float a = -1;
+    int atStart = 0;
+    int atEnd = 0;
+    Tween seq = w.tweens.sequence();
+    seq.insertCallback(0, [&] { ++atStart; }).append(ramp(w, a, 0.5f)).appendCallback([&] { ++atEnd; });
+    seq.setLoops(2, LoopType::yoyo);
+    w.step(40);
+    EXPECT_EQ(atStart, 2) << "at the start and at the end of the way back";
+    EXPECT_EQ(atEnd, 1) << "passed once where the yoyo turns";
+}
+
+TEST(Sequence, AChildsDelayMovesItsPlace) {
+    TweenWorld w;
+    float a = -1, b = -1;
+    Tween seq = w.tweens.sequence();
+    seq.append(ramp(w, a, 0.5f).setDelay(0.25f)).join(ramp(w, b, 0.25f));
+    EXPECT_FLOAT_EQ(seq.duration(), 0.75f);
+    seq.pause();
+    seq.seek(0.2f);
+    EXPECT_EQ(a, -1);
+    EXPECT_NEAR(b, 0.8f, 1e-6f) << "joined at the place, not after the delay";
+    seq.seek(0.5f);
+    EXPECT_EQ(a, 0.5f);
+}
+
 TEST(Sequence, ChildrenReadTheirStartWhenReached) {
     TweenWorld w;
     engine::Transform& box = w.make("box").transform();
@@ -266,7 +293,10 @@ TEST(Sequence, ChildWithADestroyedTargetDropsOutAndTheRestGoOn) {
     bool done = false;
     Tween lost = w.tweens.move(doomed.transform(), {1, 0, 0}, 0.5f);
     Tween seq = w.tweens.sequence();
-    seq.append(lost).join(w.tweens.move(kept, {2, 0, 0}, 0.5f)).append(ramp(w, after, 0.5f)).onComplete([&] { done = true; });
+    seq.append(lost)
+        .join(w.tweens.move(kept, {2, 0, 0}, 0.5f))
+        .append(ramp(w, after, 0.5f))
+        .onComplete([&] { done = true; });
     w.step(5);
     engine::destroy(doomed);
     w.step(30);

@@ -175,7 +175,9 @@ TEST(TweenLoops, RestartBeginsAgainAndYoyoRunsBack) {
 TEST(TweenLoops, EndlessLoopsKeepGoing) {
     TweenWorld w;
     float value = -1;
-    Tween t = w.tweens.tweenFloat(0, 1, 0.5f, [&](float v) { value = v; }).setEase(Ease::Linear).setLoops(-1, LoopType::yoyo);
+    Tween t = w.tweens.tweenFloat(0, 1, 0.5f, [&](float v) { value = v; })
+                  .setEase(Ease::Linear)
+                  .setLoops(-1, LoopType::yoyo);
     w.step(85);  // 2.83 s: the sixth loop, a backward one, two thirds through
     EXPECT_TRUE(t.isPlaying());
     EXPECT_EQ(t.loops(), -1);
@@ -265,7 +267,9 @@ TEST(TweenControl, PausedTweenHoldsAndNeverCompletes) {
     TweenWorld w;
     float value = -1;
     int completions = 0;
-    Tween t = w.tweens.tweenFloat(0, 10, 1, [&](float v) { value = v; }).setEase(Ease::Linear).onComplete([&] { ++completions; });
+    Tween t = w.tweens.tweenFloat(0, 10, 1, [&](float v) { value = v; })
+                  .setEase(Ease::Linear)
+                  .onComplete([&] { ++completions; });
     w.step(15);
     t.pause();
     EXPECT_FALSE(t.isPlaying());
@@ -288,7 +292,9 @@ TEST(TweenControl, KilledHandleIsInvalidAndCallsOnItDoNothing) {
     TweenWorld w;
     float value = -1;
     int completions = 0;
-    Tween t = w.tweens.tweenFloat(0, 10, 1, [&](float v) { value = v; }).setEase(Ease::Linear).onComplete([&] { ++completions; });
+    Tween t = w.tweens.tweenFloat(0, 10, 1, [&](float v) { value = v; })
+                  .setEase(Ease::Linear)
+                  .onComplete([&] { ++completions; });
     w.step(15);
     t.kill();
     EXPECT_FALSE(t.valid());
