@@ -2,6 +2,7 @@
 
 #include "reflect/Codec.h"
 #include "scene_io/Content.h"
+#include "scene_io/EngineTypes.h"
 #include "scene_io/SceneLoader.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ const TypeInfo* assetType(const json& doc, const std::string& file, std::vector<
         return nullptr;
     }
     const std::string name = doc["type"].get<std::string>();
+    registerEngineTypes();  // engine asset classes (fonts) are listed there, not by their sources
     const TypeInfo* type = TypeRegistry::instance().find(name);
     if (!type) {
         errors.push_back(file + ", key \"type\": unknown asset type \"" + name + "\"");
@@ -74,19 +76,7 @@ Asset* AssetStore::load(const std::string& path, std::vector<std::string>& error
     assets_.emplace(path, std::move(made));
     loading_.push_back(path);
     ++depth_;
-    if (doc.contains("fields") && doc["fields"].is_object()) {
-        ReadContext ctx;
-        ctx.file = where;
-        ctx.component = type->name;
-        ctx.errors = &errors;
-        // No resolveObject: an asset may reference other assets only.
-        ctx.resolveAsset = [this, &errors](const std::string& p, std::string& why) -> Object* {
-            Asset* a = load(p, errors);
-            if (!a) why = "asset \"" + p + "\" could not be loaded";
-            return a;
-        };
-        detail::readFields(*type, type->assetSelf(asset), doc["fields"], ctx);
-    }
+    readAssetFields(*type, *asset, doc, where, errors);
     --depth_;
     const bool failed = errors.size() != before;
     if (depth_ == 0) {
@@ -98,23 +88,28 @@ Asset* AssetStore::load(const std::string& path, std::vector<std::string>& error
     return failed ? nullptr : asset;
 }
 
+void AssetStore::readAssetFields(const TypeInfo& type, Asset& asset, const json& doc, const std::string& file,
+                                 std::vector<std::string>& errors) {
+    if (!doc.contains("fields") || !doc["fields"].is_object()) return;
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.component = type.name;
+    ctx.errors = &errors;
+    // No resolveObject: an asset may reference other assets only.
+    ctx.resolveAsset = [this, &errors](const std::string& p, std::string& why) -> Object* {
+        Asset* a = load(p, errors);
+        if (!a) why = "asset \"" + p + "\" could not be loaded";
+        return a;
+    };
+    detail::readFields(type, type.assetSelf(&asset), doc["fields"], ctx);
+}
+
 std::unique_ptr<Asset> AssetStore::readFile(const json& doc, const std::string& file, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     const TypeInfo* type = assetType(doc, file, errors);
     if (!type) return nullptr;
     std::unique_ptr<Asset> asset = type->createAsset();
-    if (doc.contains("fields") && doc["fields"].is_object()) {
-        ReadContext ctx;
-        ctx.file = file;
-        ctx.component = type->name;
-        ctx.errors = &errors;
-        ctx.resolveAsset = [this, &errors](const std::string& p, std::string& why) -> Object* {
-            Asset* a = load(p, errors);
-            if (!a) why = "asset \"" + p + "\" could not be loaded";
-            return a;
-        };
-        detail::readFields(*type, type->assetSelf(asset.get()), doc["fields"], ctx);
-    }
+    readAssetFields(*type, *asset, doc, file, errors);
     if (errors.size() != before) return nullptr;
     return asset;
 }

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Content;
+struct TypeInfo;
 
 class AssetStore {
 public:
@@ -33,6 +34,9 @@ public:
     std::unique_ptr<Asset> readFile(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors);
 
 private:
+    /// Reads the asset file's "fields" into `asset`; references may name other assets only.
+    void readAssetFields(const TypeInfo& type, Asset& asset, const nlohmann::json& doc, const std::string& file,
+                         std::vector<std::string>& errors);
     const Content& content_;
     std::map<std::string, std::unique_ptr<Asset>> assets_;
     int depth_ = 0;                     // nested loads of referenced assets
