@@ -7,6 +7,7 @@
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "scene_io/SceneFile.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <charconv>
@@ -80,6 +81,20 @@ private:
     bool started_ = false;
 };
 
+/// Whether sign-ins succeed: the option, else the content's firstRun "signIn", else they do.
+/// Nothing (logged) when the content's setting is not one of the two words.
+std::optional<bool> signInSetting(const RunOptions& options, const engine::Content& content) {
+    if (options.signIn) return options.signIn;
+    const nlohmann::json& firstRun = content.firstRun();
+    const auto it = firstRun.find("signIn");
+    if (it == firstRun.end()) return true;
+    std::optional<bool> value = it->is_string() ? parseSignIn(it->get<std::string>()) : std::nullopt;
+    if (!value)
+        engine::log::error("{}: firstRun \"signIn\" must be \"succeed\" or \"fail\"",
+                           (content.root() / "project.json").string());
+    return value;
+}
+
 void stepRun(engine::Engine& engine, const RunOptions& options) {
     FramePacer pacer;
     // Whole frames until the seconds are covered, with Engine::stepSeconds' allowance for the
@@ -137,6 +152,11 @@ int run(RunOptions options) {
     screen.setSize(content->screenWidth(), content->screenHeight());
     if (options.screen && !screen.setSize(options.screen->width, options.screen->height)) return 1;
     if (options.seed) engine.random().seed(*options.seed);
+    const std::optional<bool> signIn = signInSetting(options, *content);
+    if (!signIn) return 1;
+    auto services = std::make_unique<engine::DesktopGameServices>();
+    services->setSignInSucceeds(*signIn);
+    engine::GameServices::install(engine, std::move(services));
     // The first scene reads its saves as it wakes, so the store has its folder before that.
     if (!engine.service<engine::SaveStore>().setFolder(options.saveDir)) return 1;
 
@@ -171,6 +191,12 @@ std::filesystem::path defaultSaveDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "quillmoor";
     return {};
+}
+
+std::optional<bool> parseSignIn(std::string_view text) {
+    if (text == "succeed") return true;
+    if (text == "fail") return false;
+    return std::nullopt;
 }
 
 std::optional<ScreenSize> parseScreenSize(std::string_view text) {

@@ -25,13 +25,15 @@ struct RunOptions {
     std::optional<uint32_t> seed;      // seeds the engine's random source
     std::filesystem::path dump;        // state written after the last frame; empty for none
     bool realtime = false;             // pace frames to the wall clock
+    std::optional<bool> signIn;        // game-services sign-ins succeed; empty: the content's firstRun "signIn"
 };
 
 /// Frames stepped when neither frames nor seconds is given: 10 seconds at 30 frames a second.
 inline constexpr int64_t defaultFrames = 300;
 
 /// Runs the content headless. 0 when the run went through; 1 when it could not start (content,
-/// scene, input script or save folder) or its dump could not be written. Errors go to the log.
+/// scene, input script, save folder or sign-in setting) or its dump could not be written.
+/// Errors go to the log.
 int run(RunOptions options);
 
 /// Checks scene or prefab files without running them and logs every error. 1 when any was found.
@@ -39,6 +41,9 @@ int check(const std::vector<std::filesystem::path>& files);
 
 /// $XDG_DATA_HOME/quillmoor, else $HOME/.local/share/quillmoor; empty when neither is set.
 std::filesystem::path defaultSaveDir();
+
+/// "succeed" or "fail" as true or false, or nothing.
+std::optional<bool> parseSignIn(std::string_view text);
 
 /// "1600x900" (an 'x' or 'X' between two positive whole numbers), or nothing.
 std::optional<ScreenSize> parseScreenSize(std::string_view text);

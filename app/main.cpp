@@ -1,5 +1,6 @@
 // quillmoor run   [--content DIR] [--scene NAME|FILE] [--frames N | --seconds S] [--input FILE]
 //                 [--save-dir DIR] [--screen WxH] [--seed N] [--dump FILE] [--realtime]
+//                 [--sign-in succeed|fail]
 // quillmoor check FILE...
 #include "app/Runner.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     run->add_option("--seed", options.seed, "Seed of the random source");
     run->add_option("--dump", options.dump, "Writes the state after the last frame to this JSON file");
     run->add_flag("--realtime", options.realtime, "Paces frames to the wall clock");
+    std::string signIn;
+    run->add_option("--sign-in", signIn, "Game-services sign-ins succeed or fail (default: the content's firstRun \"signIn\", else succeed)")
+        ->check(CLI::IsMember({"succeed", "fail"}));
 
     std::vector<std::filesystem::path> files;
     CLI::App* check = cli.add_subcommand("check", "Reports every error in scene or prefab files without running them.");
@@ -43,5 +47,6 @@ int main(int argc, char** argv) {
     }
     if (*check) return qmr::app::check(files);
     if (!screen.empty()) options.screen = qmr::app::parseScreenSize(screen);
+    if (!signIn.empty()) options.signIn = qmr::app::parseSignIn(signIn);
     return qmr::app::run(std::move(options));
 }

@@ -238,6 +238,33 @@ void GameManager::pauseOff() { setMusicParameter("dead", deadFMOD_Parameter); }
 void GameManager::bgmTimeSlowOn() {}
 void GameManager::bgmTimeSlowOff() {}
 
+// ---- scene changes ----
+
+UISceneManager* GameManager::sceneChanger() {
+    UISceneManager* hub = UISceneManager::instens.get();
+    if (!hub) engine::log::error("{}: there is no hub to change scenes with", name());
+    return hub;
+}
+
+void GameManager::loding_Scene(StageNum stage) {
+    UISceneManager* hub = sceneChanger();
+    if (!hub || hub->getIsSceneChange()) return;
+    if (!RuntimeManager::FSoundList.empty()) RuntimeManager::FSoundStop();
+    hub->changeSceneLoad(stage, false);
+}
+
+void GameManager::lodingSceneUnTimeStop(StageNum stage) {
+    if (isSceneChange) return;
+    UISceneManager* hub = sceneChanger();
+    if (!hub) return;
+    if (!RuntimeManager::FSoundList.empty()) RuntimeManager::FSoundStop();
+    hub->changeSceneLoad(stage, true);
+}
+
+void GameManager::unloadThisScene() {
+    if (UISceneManager* hub = sceneChanger()) hub->changeSceneLoad(StageNum::MidStage, false);
+}
+
 // ---- resets ----
 
 void GameManager::leaveScene() {
@@ -387,6 +414,9 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
     d.method("pauseOff", &GameManager::pauseOff);
     d.method("bgmTimeSlowOn", &GameManager::bgmTimeSlowOn);
     d.method("bgmTimeSlowOff", &GameManager::bgmTimeSlowOff);
+    d.method("loding_Scene", &GameManager::loding_Scene);
+    d.method("lodingSceneUnTimeStop", &GameManager::lodingSceneUnTimeStop);
+    d.method("unloadThisScene", &GameManager::unloadThisScene);
     d.method("resetAllCall", &GameManager::resetAllCall);
     d.method("resetGameCall", &GameManager::resetGameCall);
     d.method("deathResetGameCall", &GameManager::deathResetGameCall);

@@ -7,8 +7,9 @@
 #include "core/GameObject.h"
 #include "core/Ref.h"
 #include "core/SceneManager.h"
-#include "frame/GetPlayerTran.h"
+#include "gimmicks/GetPlayerTran.h"
 #include "frame/Multicast.h"
+#include "frame/StageNum.h"
 #include "math/Vector.h"
 #include "player/PlayerCtrl.h"
 #include "time/Routine.h"
@@ -25,6 +26,7 @@ class FollowCam;
 class GimmickCloseBtn;
 class ScriptReaderManagerPrevious;
 class StudioEventEmitter;
+class UISceneManager;
 
 /// A checkpoint start: the action that resumes the stage at section `tag`.
 struct LoadSceneAction {
@@ -102,8 +104,17 @@ public:
     void bgmTimeSlowOn();
     void bgmTimeSlowOff();
 
+    // ---- scene changes ----
+    /// Plain change to `name`'s scene through the hub; ignored while the hub changes scenes.
+    void loding_Scene(StageNum name);
+    /// Change to `name`'s scene with activation held until it is ready; ignored while this
+    /// manager reloads its own scene.
+    void lodingSceneUnTimeStop(StageNum name);
+    /// Back to the menu scene.
+    void unloadThisScene();
+
     // ---- resets ----
-    /// Full reset to the first scene of the build.
+    /// Full reset to the first scene of the build; refused while the hub changes scenes.
     void resetAllCall();
     /// Developer reload of the active scene.
     void resetGameCall();
@@ -132,6 +143,8 @@ private:
     void leaveScene();
     void setMusicParameter(const char* name, float value);
     void setMenuObjects(bool menuButton, bool options);
+    /// The hub that changes scenes; null, logged, when there is none.
+    UISceneManager* sceneChanger();
     engine::Routine Loading_Func(std::string name);
     engine::Routine Loding_UnTimeStopScene(std::string name);
 };

@@ -1,29 +1,137 @@
 #pragma once
-// The persistent hub: the panels the stage frame hides, the scene-change state it asks about, and
-// the saved progress and settings it holds for the whole run.
+// The persistent hub. One lives in the first scene of the build and survives every scene change,
+// carrying the interface panels in its own subtree. It starts the game (progress, screen
+// settings, the initialisation of its subtree), runs the login step that leaves the first scene,
+// keeps the registry through which panels make themselves known, and changes scenes through the
+// loader scene "SceneLoderNew".
+//
+// Index
+//   start-up ........... awake (creation), onApplicationQuit, loginInit
+//   login .............. loginCall, loginRecall, SocialLogin, SocialLogout, loginCallBackFun, logoutCallBackFun
+//   registry ........... setStageSelect, setMainMenu
+//   scene changes ...... changeSceneLoad, getIsSceneChange, onStageselect, unloadThisScene
+//   panel switch ....... uiActive
+//   small services ..... GameDataManager, ThisStage, setTwoPlay
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
+#include "frame/Multicast.h"
+#include "frame/StageNum.h"
+#include "frame/UIKind.h"
+#include "time/Routine.h"
+#include "time/Scheduler.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Image;
+}
 
 namespace qmr {
 
+class ActionEvent;
+class FModSoundMute;
 class GameData;
+class GameServicesVantle;
 
 class UISceneManager : public engine::Behaviour {
 public:
+    static constexpr const char* loaderScene = "SceneLoderNew";
+
+    /// The one hub; a later copy destroys itself.
     static engine::Ref<UISceneManager> instens;
+    /// The game-services glue, set by its own init.
+    static engine::Ref<GameServicesVantle> platformManager;
+    /// Told when the language changes; empty lists can always be invoked.
+    static Multicast<> languageChanger;
 
-    engine::Ref<GameData> gameData;              // progress and settings (a data asset)
-    engine::Ref<engine::GameObject> gameOverUI;  // the game-over panel
-    bool isSceneChange = false;                  // a scene change is running
+    bool isNewUI = false;  // true: stage selection lives in the menu scene; false: it is a panel here
+    engine::Ref<GameData> gameData;  // progress and settings (a data asset)
+    Multicast<> loginCallBack;       // told after every sign-in result and sign-out
+    bool isTwoPlay = false;          // the second play-through
+    StageNum thisStage = StageNum::TEMPLE;
+    float hintTime = 0;               // unscaled seconds since the hint timer's last restart
+    engine::RoutineId hintTimer = 0;  // the running hint timer, 0 for none
+    // Panel objects switched on and off.
+    engine::Ref<engine::GameObject> inGameMenu;
+    engine::Ref<engine::GameObject> CallReview;
+    engine::Ref<engine::GameObject> dialogue;
+    engine::Ref<engine::GameObject> narration;
+    engine::Ref<engine::GameObject> stageStart;
+    engine::Ref<engine::GameObject> tutorial;
+    engine::Ref<engine::GameObject> loading;
+    engine::Ref<engine::GameObject> stageselect;
+    engine::Ref<engine::GameObject> mainMenu;
+    engine::Ref<engine::GameObject> getGimmick;
+    engine::Ref<engine::GameObject> collection;
+    engine::Ref<engine::GameObject> gameOverUI;
+    engine::Ref<engine::GameObject> exitPupup;
+    engine::Ref<engine::Image> fadeImage;
+    engine::Ref<ActionEvent> deathFadeAction;  // what a game over runs
+    engine::Ref<FModSoundMute> uiSoundMuteManager;
+    bool isSceneChange = false;    // a scene change runs; further requests are refused
+    bool isWaitNextScene = false;  // the change waits in the loader scene for NextScene
 
-    /// Keeps the first hub alive as the instance.
+    /// Creation: the start of the whole program. A second hub destroys its whole object at once.
     void awake() override;
+    /// Saves the progress and settings.
+    void onApplicationQuit() override;
     void onDestroy() override;
 
+    // ---- login ----
+    /// The start-up login step: sign in unless the player turned it off, then the first stage
+    /// (nothing unlocked beyond it) or the menu, and the "Application Start" event.
+    void loginCall();
+    /// Signs in unless the player turned it off.
+    void loginRecall();
+    void SocialLogin();
+    void SocialLogout();
+    /// Sign-in succeeded: automatic sign-in stays on.
+    void loginCallBackFun();
+    /// Sign-in failed or the player signed out: automatic sign-in goes off.
+    void logoutCallBackFun();
+    void checkAchievement();
+
+    // ---- registry ----
+    /// The older stage selection.
+    void setStageSelect(engine::GameObject* newStageSelect);
+    void setMainMenu(engine::GameObject* menu);
+
+    // ---- scene changes ----
+    /// Changes to the scene of `stageNumber` through the loader scene; `sync` holds the target's
+    /// activation until it is ready. Nothing when the stage has no scene or a change runs.
+    void changeSceneLoad(StageNum stageNumber, bool sync);
     bool getIsSceneChange() const { return isSceneChange; }
+    /// Back to the hub's own stage selection.
+    void onStageselect();
+    /// Unloads the scene of thisStage.
+    void unloadThisScene();
+
+    // ---- panel switch ----
+    /// Switches each listed kind by `value`, in list order; NextScene releases a waiting change.
+    void uiActive(bool value, const std::vector<UIKind>& kinds);
+
+    // ---- small services ----
+    GameData* GameDataManager() const;
+    StageNum ThisStage() const { return thisStage; }
+    void setTwoPlay(bool value) { isTwoPlay = value; }
 
     static void describe(engine::Describer<UISceneManager>& d);
+
+private:
+    /// Sets the section tag to `stage`'s saved checkpoint, when one is saved.
+    void resumeSavedCheckpoint(StageNum stage);
+    void loginInit();
+    /// Signs in through the glue; logged when there is none.
+    void signIn();
+    /// The saved sign-in preference: true when absent.
+    bool wantsSignIn() const;
+    void saveLogin(bool value);
+    void showLoading();
+    engine::Routine SceneLoadAsync(std::string stageName);
+    engine::Routine SceneLoad(std::string stageName);
+    engine::Routine unloadScene(std::string sceneName);
 };
 
 } // namespace qmr

@@ -2,7 +2,9 @@
 
 #include "reflect/Describer.h"
 #include "render/Renderer.h"
+#include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/Text.h"
 
 namespace engine {
 
@@ -10,6 +12,8 @@ void registerEngineTypes() {
     static const bool done = [] {
         registerType<Renderer>("Renderer");
         registerType<Image>("Image");
+        registerType<Text>("Text");
+        registerType<Font>("Font");
         return true;
     }();
     (void)done;

@@ -89,7 +89,8 @@ TEST_F(BundledStage, AResetStopsTheOldStagesMusicBeforeTheNewStageStartsItsOwn) 
     const engine::AudioInstanceId old = world.get<StudioEventEmitter>("music").instance();
     manager().resetAllCall();
     EXPECT_EQ(audio.playbackState(old), engine::AudioPlaybackState::stopping) << "stopped before the load";
-    world.step(10);
+    // The first scene starts the game again: its login step brings the stage back through the loader.
+    world.stepSeconds(3);
     EXPECT_FALSE(audio.isValid(old));
     ASSERT_EQ(audio.history().size(), 2u);
     EXPECT_EQ(audio.history()[0].end, engine::AudioEnd::fadeOut);

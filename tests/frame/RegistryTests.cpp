@@ -34,7 +34,8 @@ TEST(Registry, EveryGameClassIsKnownByItsName) {
     for (const char* name : {"GameObjectParent", "GameManager", "UISceneManager", "StudioEventEmitter", "ActionEvent",
                              "Action_Base", "MovePoint", "FollowCam", "PlayerCtrl", "GimmickCloseBtn",
                              "ScriptReaderManagerPrevious", "GameData", "ES2Vantle", "FMODSoundManager",
-                             "FModSoundMute", "FMODSoundListener", "TriggerFootFSound", "TestGizmo"}) {
+                             "FModSoundMute", "FMODSoundListener", "TriggerFootFSound", "TestGizmo", "GameServicesVantle",
+                             "ActionUIEnable", "ActionCallSendFunction"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
         ASSERT_NE(type, nullptr);

@@ -1,0 +1,22 @@
+#include "gimmicks/ParticleManager.h"
+
+#include "core/Log.h"
+#include "gimmicks/DoTweenSet.h"
+
+namespace qmr {
+
+void ParticleManager::start() {
+    engine::log::info("이거 지금 안써요");
+    GameObjectParent::start();
+}
+
+void ParticleManager::timeStop() {}
+
+void ParticleManager::timeStart() {}
+
+void ParticleManager::changeRateOverTime(DoTweenSet&) {}
+
+void ParticleManager::describe(engine::Describer<ParticleManager>& d) { d.base<GameObjectParent>(); }
+QMR_REGISTER(ParticleManager);
+
+} // namespace qmr

@@ -1,0 +1,203 @@
+// The bundled game run for real through the quillmoor executable: from the first scene through
+// the login step and the loader scene into the first stage or the menu, across runs that share a
+// save folder.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Played {
+    int exitCode = -1;
+    std::vector<std::string> log;  // stderr lines
+    json dump;
+
+    bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    /// True when `lines` appear in the log in this order (other lines between them).
+    bool loggedInOrder(const std::vector<std::string>& lines) const {
+        auto at = log.begin();
+        for (const std::string& l : lines) {
+            at = std::find(at, log.end(), l);
+            if (at == log.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    /// Names of the dumped scenes, in order.
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> names;
+        for (const json& s : dump.at("scenes")) names.push_back(s.at("scene").get<std::string>());
+        return names;
+    }
+    /// The first dumped object called `name` (searched depth first), or null.
+    const json* object(const std::string& name) const {
+        const json* found = nullptr;
+        auto visit = [&](auto& self, const json& objects) -> void {
+            for (const json& o : objects) {
+                if (found) return;
+                if (o.at("name") == name) found = &o;
+                else self(self, o.at("children"));
+            }
+        };
+        for (const json& s : dump.at("scenes")) visit(visit, s.at("objects"));
+        return found;
+    }
+    /// The fields of the first component `type` of object `name`.
+    json fields(const std::string& name, const std::string& type) const {
+        if (const json* o = object(name))
+            for (const json& c : o->at("components"))
+                if (c.at("type") == type) return c.at("fields");
+        return nullptr;
+    }
+};
+
+class BundledGame : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("qmr_game_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path saves() const { return dir / "saves"; }
+
+    /// The bundled content for 3 seconds, saving into the test's folder, with `extra` options.
+    Played play(const std::vector<std::string>& extra = {}) {
+        std::string command = quoted(QMR_EXE) + " run --seconds 3 --save-dir " + quoted(saves().string()) +
+                              " --dump " + quoted((dir / "dump.json").string());
+        for (const std::string& a : extra) command += " " + quoted(a);
+        command += " >/dev/null 2>" + quoted((dir / "stderr.txt").string());
+        const int status = std::system(command.c_str());
+        Played r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(readFile(dir / "stderr.txt"));
+        for (std::string line; std::getline(lines, line);)
+            r.log.push_back(line.rfind("[info] ", 0) == 0 ? line.substr(7) : line);
+        r.dump = json::parse(readFile(dir / "dump.json"), nullptr, false);
+        return r;
+    }
+
+    json saveFile() const { return json::parse(readFile(saves() / "saveData.json"), nullptr, false); }
+    json saved(const std::string& tag) const { return saveFile()["entries"][tag]["value"]; }
+    void seed(const std::string& tag, const std::string& type, json value, const std::string& name = "saveData") {
+        json file = json::parse(readFile(saves() / (name + ".json")), nullptr, false);
+        if (file.is_discarded() || file.is_null()) file = {{"entries", json::object()}};
+        file["entries"][tag] = {{"type", type}, {"value", value}};
+        fs::create_directories(saves());
+        std::ofstream(saves() / (name + ".json"), std::ios::binary) << file.dump(2);
+    }
+    std::vector<std::string> attributionEvents() const {
+        std::vector<std::string> events;
+        std::istringstream lines(readFile(saves() / "attribution.log"));
+        for (std::string line; std::getline(lines, line);) events.push_back(line);
+        return events;
+    }
+};
+
+TEST_F(BundledGame, AFreshSaveFolderStartsTheFirstStageThroughTheLoaderScene) {
+    const Played r = play();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"초기 데이터 불러오기", "파일이 없어요", "로그인 요청합니다", "중간씬 시작TEMPLE",
+                                 "중간씬 끝", "다음씬 시작", "액션 발동 : 사원 입구", "다음씬 끝"}));
+    EXPECT_TRUE(r.logged("UI 로그인 성공"));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+    const json hub = r.fields("UISceneManager", "UISceneManager");
+    EXPECT_EQ(hub["thisStage"], "TEMPLE");
+    EXPECT_EQ(hub["isSceneChange"], false);
+    ASSERT_NE(r.object("Loading"), nullptr);
+    EXPECT_EQ(r.object("Loading")->at("active"), false) << "the stage start turns the loading panel off";
+    EXPECT_EQ(saved("IsFirstSetting"), true);
+    EXPECT_EQ(saved("login"), true);
+    EXPECT_EQ(saved("oneStageLockOff"), 0);
+    EXPECT_EQ(attributionEvents(), (std::vector<std::string>{"Application Start"}));
+}
+
+TEST_F(BundledGame, ASecondRunFromTheSameSavesStartsTheFirstStageAgainWithoutFirstRunWork) {
+    ASSERT_EQ(play().exitCode, 0);
+    const Played r = play();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.logged("파일이 없어요"));
+    EXPECT_TRUE(r.loggedInOrder({"로그인 요청합니다", "중간씬 시작TEMPLE", "다음씬 끝"}));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+    EXPECT_EQ(attributionEvents(), (std::vector<std::string>{"Application Start", "Application Start"}));
+}
+
+TEST_F(BundledGame, ASecondRunWithASavedCheckpointResumesThere) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_HALL", "saveDataStage");
+    const Played r = play();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"중간씬 시작TEMPLE", "액션 발동 : 안쪽 회랑", "다음씬 끝"}));
+    EXPECT_FALSE(r.logged("액션 발동 : 사원 입구")) << "no fresh start when a checkpoint is saved";
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+}
+
+TEST_F(BundledGame, ASavedLaterStageGoesToTheMenuScene) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("oneStageLockOff", "int", 1);
+    const Played r = play();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"중간씬 시작MidStage", "중간씬 끝", "다음씬 끝"}));
+    EXPECT_FALSE(r.logged("액션 발동 : 사원 입구"));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
+    EXPECT_EQ(r.fields("UISceneManager", "UISceneManager")["thisStage"], "MidStage");
+    EXPECT_EQ(r.object("Loading")->at("active"), false);
+    EXPECT_EQ(saved("oneStageLockOff"), 1) << "the menu does not reset progress";
+}
+
+TEST_F(BundledGame, AFailedSignInTurnsAutomaticSignInOffForTheNextRun) {
+    const Played failed = play({"--sign-in", "fail"});
+    ASSERT_EQ(failed.exitCode, 0);
+    EXPECT_TRUE(failed.logged("UI 로그아웃 성공"));
+    EXPECT_EQ(saved("login"), false);
+    EXPECT_EQ(failed.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"})) << "the game goes on";
+    const Played next = play();
+    ASSERT_EQ(next.exitCode, 0);
+    EXPECT_FALSE(next.logged("로그인 요청합니다"));
+    EXPECT_EQ(next.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+}
+
+TEST_F(BundledGame, AnUnknownSignInSettingIsRefusedOnTheCommandLineAndInTheContent) {
+    EXPECT_EQ(play({"--sign-in", "maybe"}).exitCode, 2) << "a usage error";
+
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(QMR_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    json project = json::parse(readFile(content / "project.json"));
+    project["firstRun"]["signIn"] = "sometimes";
+    std::ofstream(content / "project.json", std::ios::binary) << project.dump(2);
+    const Played r = play({"--content", content.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.logged("[error] " + (content / "project.json").string() +
+                         ": firstRun \"signIn\" must be \"succeed\" or \"fail\""));
+    EXPECT_EQ(play({"--content", content.string(), "--sign-in", "succeed"}).exitCode, 0) << "the option wins";
+}
+
+} // namespace
