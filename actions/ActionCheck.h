@@ -1,7 +1,8 @@
 #pragma once
 // Condition checks on state: counts of things inside, active and enabled flags, parents, the
 // current player, named values kept on the node, saved flags; and the hand-over of a trap catch.
-// A check that cannot find what it tests logs, takes its false branch and does not chain.
+// A parent or player check that cannot find what it tests logs, takes its false branch and does
+// not chain; the active and enabled tests run their false action for a missing object.
 //
 // Index
 //   ActionCheckCount ......... enter and exit actions around a count of things inside

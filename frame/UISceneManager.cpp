@@ -289,8 +289,42 @@ void UISceneManager::uiActive(bool value, const std::vector<UIKind>& kinds) {
 
 GameData* UISceneManager::GameDataManager() const { return gameData.get(); }
 
+// ---- text tables ----
+
+namespace {
+
+template <class T> T* hubTable(engine::Ref<T> UISceneManager::*field) {
+    if (UISceneManager* hub = UISceneManager::instens.get()) return loadTextTable(hub->*field);
+    engine::Ref<T> loose;
+    return loadTextTable(loose);
+}
+
+} // namespace
+
+Archievement* UISceneManager::DataArchievement() { return hubTable(&UISceneManager::dataArchievement); }
+GameStartUI* UISceneManager::DataGameStartUI() { return hubTable(&UISceneManager::dataGameStartUI); }
+Gimmick* UISceneManager::DataGimmick() { return hubTable(&UISceneManager::dataGimmick); }
+InGameDialogue* UISceneManager::DataInGameDialogue() { return hubTable(&UISceneManager::dataInGameDialogue); }
+InGameUI* UISceneManager::DataInGameUI() { return hubTable(&UISceneManager::dataInGameUI); }
+Narration* UISceneManager::DataNarration() { return hubTable(&UISceneManager::dataNarration); }
+StageSelect* UISceneManager::DataStageSelect() { return hubTable(&UISceneManager::dataStageSelect); }
+StatusMessage* UISceneManager::DataStatusMessage() { return hubTable(&UISceneManager::dataStatusMessage); }
+Tip* UISceneManager::DataTip() { return hubTable(&UISceneManager::dataTip); }
+Tutorial* UISceneManager::DataTutorial() { return hubTable(&UISceneManager::dataTutorial); }
+
 void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.field("isNewUI", &UISceneManager::isNewUI);
+    d.field("fonts", &UISceneManager::fonts);
+    d.field("dataArchievement", &UISceneManager::dataArchievement);
+    d.field("dataGameStartUI", &UISceneManager::dataGameStartUI);
+    d.field("dataGimmick", &UISceneManager::dataGimmick);
+    d.field("dataInGameDialogue", &UISceneManager::dataInGameDialogue);
+    d.field("dataInGameUI", &UISceneManager::dataInGameUI);
+    d.field("dataNarration", &UISceneManager::dataNarration);
+    d.field("dataStageSelect", &UISceneManager::dataStageSelect);
+    d.field("dataStatusMessage", &UISceneManager::dataStatusMessage);
+    d.field("dataTip", &UISceneManager::dataTip);
+    d.field("dataTutorial", &UISceneManager::dataTutorial);
     d.field("gameData", &UISceneManager::gameData);
     d.field("loginCallBack", &UISceneManager::loginCallBack);
     d.field("isTwoPlay", &UISceneManager::isTwoPlay);

@@ -12,11 +12,14 @@
 //   scene changes ...... changeSceneLoad, getIsSceneChange, onStageselect, unloadThisScene
 //   panel switch ....... uiActive
 //   small services ..... GameDataManager, ThisStage, setTwoPlay
+//   text tables ........ DataArchievement ... DataTutorial (loaded on first use, then kept)
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
+#include "frame/LanguageMaps.h"
 #include "frame/Multicast.h"
 #include "frame/StageNum.h"
+#include "frame/TextTables.h"
 #include "frame/UIKind.h"
 #include "time/Routine.h"
 #include "time/Scheduler.h"
@@ -47,6 +50,18 @@ public:
     static Multicast<> languageChanger;
 
     bool isNewUI = false;  // true: stage selection lives in the menu scene; false: it is a panel here
+    LanguageFontDictionary fonts;  // font per key: KOR, ENG, CHI_1, CHI_2, JPN, and None for the shared one
+    // Text tables, loaded on first use through the Data* properties and kept for the run.
+    engine::Ref<Archievement> dataArchievement;
+    engine::Ref<GameStartUI> dataGameStartUI;
+    engine::Ref<Gimmick> dataGimmick;
+    engine::Ref<InGameDialogue> dataInGameDialogue;
+    engine::Ref<InGameUI> dataInGameUI;
+    engine::Ref<Narration> dataNarration;
+    engine::Ref<StageSelect> dataStageSelect;
+    engine::Ref<StatusMessage> dataStatusMessage;
+    engine::Ref<Tip> dataTip;
+    engine::Ref<Tutorial> dataTutorial;
     engine::Ref<GameData> gameData;  // progress and settings (a data asset)
     Multicast<> loginCallBack;       // told after every sign-in result and sign-out
     bool isTwoPlay = false;          // the second play-through
@@ -116,6 +131,21 @@ public:
     GameData* GameDataManager() const;
     StageNum ThisStage() const { return thisStage; }
     void setTwoPlay(bool value) { isTwoPlay = value; }
+
+    // ---- text tables ----
+    // The hub's table from "DiscriptionFolder/<name>", loaded when its field is empty and kept
+    // there. Null when the resource is missing or broken (logged). Without a hub the table still
+    // loads, and the content keeps the one instance.
+    static Archievement* DataArchievement();
+    static GameStartUI* DataGameStartUI();
+    static Gimmick* DataGimmick();
+    static InGameDialogue* DataInGameDialogue();
+    static InGameUI* DataInGameUI();
+    static Narration* DataNarration();
+    static StageSelect* DataStageSelect();
+    static StatusMessage* DataStatusMessage();
+    static Tip* DataTip();
+    static Tutorial* DataTutorial();
 
     static void describe(engine::Describer<UISceneManager>& d);
 

@@ -77,9 +77,8 @@ TEST(ActionCheckEnable, TheActiveTestReadsTheHierarchy) {
     World world;
     Json child = nodeObject("child", "TestStamp");
     Json parent = {{"id", "parent"}, {"name", "parent"}, {"children", {child}}};
-    world.load(graph({parent, nodeObject("check", "ActionCheckEnable",
-                                         {{"activeCheckList", {{{"target", ref("child")}, {"checkBool", false},
-                                                                {"trueAction", ref("true")}, {"falseAction", ref("false")}}}}}}),
+    Json set = {{"target", ref("child")}, {"checkBool", false}, {"trueAction", ref("true")}, {"falseAction", ref("false")}};
+    world.load(graph({parent, nodeObject("check", "ActionCheckEnable", {{"activeCheckList", Json::array({set})}}),
                       junction("true"), junction("false")}));
     world.object("parent").setActive(false);
     world.get<ActionCheckEnable>("check").action();
