@@ -1,6 +1,5 @@
 #include "actions/ActionCallFlow.h"
 
-#include "actions/DestroyLater.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "frame/vantleTooth.h"
@@ -44,7 +43,7 @@ void ActionCallDestroy::action() {
         engine::GameObject* object = entry.get();
         if (!object) continue;
         if (object == &gameObject()) listsItself = true;
-        destroyAfter(*object, delayTime);
+        engine::destroy(*object, delayTime);
     }
     if (!listsItself) actionBase();
 }

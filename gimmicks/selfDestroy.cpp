@@ -1,11 +1,10 @@
 #include "gimmicks/selfDestroy.h"
 
-#include "actions/DestroyLater.h"
 #include "core/GameObject.h"
 
 namespace qmr {
 
-void selfDestroy::awake() { destroyAfter(gameObject(), delayInSecond); }
+void selfDestroy::awake() { engine::destroy(gameObject(), delayInSecond); }
 
 void selfDestroy::describe(engine::Describer<selfDestroy>& d) { d.field("delayInSecond", &selfDestroy::delayInSecond); }
 QMR_REGISTER(selfDestroy);

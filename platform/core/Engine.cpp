@@ -224,7 +224,21 @@ void Engine::queueDestroy(Object& object) {
     destroyQueue_.push_back(object.id());
 }
 
+void Engine::queueDestroyLater(Object& object, float delay) {
+    laterDestroys_.emplace_back(object.id(), time_.time() + delay);
+}
+
 void Engine::runDestroys() {
+    if (!laterDestroys_.empty()) {
+        const double now = time_.time() + 1e-9;
+        std::erase_if(laterDestroys_, [&](const std::pair<ObjectId, double>& later) {
+            Object* o = detail::lookup(later.first);
+            if (!o) return true;
+            if (now < later.second) return false;
+            queueDestroy(*o);
+            return true;
+        });
+    }
     // onDestroy may destroy more; keep going until the queue is empty.
     while (!destroyQueue_.empty()) {
         std::vector<ObjectId> batch;

@@ -87,6 +87,7 @@ public:
     void structureChanged() { ++structureVersion_; }
     void queuePendingStart(Behaviour& b);
     void queueDestroy(Object& object);
+    void queueDestroyLater(Object& object, float delay);
     /// awake/onEnable for the objects of `roots`' subtrees that are active, in hierarchy order.
     void activateSubtree(GameObject& root);
     /// onDisable and routine stop for the behaviours below `root` that were enabled.
@@ -134,6 +135,7 @@ private:
     std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_;
     std::vector<ObjectId> pendingStarts_;
     std::vector<ObjectId> destroyQueue_;
+    std::vector<std::pair<ObjectId, double>> laterDestroys_;  // target, scaled time it is due
     std::vector<std::unique_ptr<GameObject>> zombies_;
     std::vector<std::unique_ptr<Component>> zombieComponents_;
     std::vector<Invoke> invokes_;

@@ -125,6 +125,11 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
 
 void destroy(Object& object) { Engine::current().queueDestroy(object); }
 
+void destroy(Object& object, float delay) {
+    if (delay <= 0) return destroy(object);
+    Engine::current().queueDestroyLater(object, delay);
+}
+
 void destroyImmediate(Object& object) {
     Engine& e = Engine::current();
     if (auto* go = dynamic_cast<GameObject*>(&object)) e.destroyObjectNow(*go);

@@ -86,6 +86,10 @@ private:
 
 /// Asks for `object` (a GameObject or a component) to be destroyed at the end of the frame.
 void destroy(Object& object);
+/// The same at the end of the first frame in which `delay` scaled seconds have passed (frozen while
+/// time is stopped); 0 or less is the end of this frame. The request belongs to the engine, so it
+/// holds whatever happens to the asker; a target destroyed meanwhile is skipped.
+void destroy(Object& object, float delay);
 /// Destroys at once; for tools and tests. Inside a frame the memory is freed at the phase's end.
 void destroyImmediate(Object& object);
 /// Moves the object's root to the scene that survives scene changes.

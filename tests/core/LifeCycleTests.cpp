@@ -188,3 +188,24 @@ TEST(LifeCycle, ParentingKeepsWorldPoseAndFollowsActiveState) {
     parent.transform().setParent(&child.transform());
     EXPECT_EQ(parent.transform().parent(), nullptr) << "a cycle is refused";
 }
+
+TEST(LifeCycle, DelayedDestroyWaitsScaledTimeAndHoldsWhileTimeIsStopped) {
+    EngineTest t;
+    engine::GameObject& o = t.scene.createObject("o");
+    engine::Ref<engine::GameObject> ref(&o);
+    engine::destroy(o, 0.5f);
+    t.engine.stepFrames(10);
+    EXPECT_TRUE(ref);
+    t.engine.time().setTimeScale(0);
+    t.engine.stepFrames(30);
+    EXPECT_TRUE(ref) << "frozen while time is stopped";
+    t.engine.time().setTimeScale(1);
+    t.engine.stepFrames(5);
+    EXPECT_FALSE(ref);
+    // A target destroyed by other means first is simply skipped.
+    engine::GameObject& other = t.scene.createObject("other");
+    engine::destroy(other, 0.1f);
+    engine::destroyImmediate(other);
+    t.engine.stepFrames(5);
+    EXPECT_EQ(t.scene.objectCount(), 0u);
+}
