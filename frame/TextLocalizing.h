@@ -31,7 +31,7 @@ namespace qmr {
 
 class TextLocalizing : public engine::Behaviour, public I_Init {
 public:
-    /// The languages whose fonts the texts were last brought to; None until the first fontChange.
+    /// The language whose fonts the texts were last brought to; None until the first fontChange.
     static Language rememberLanguage;
 
     int defualtSize = -1;                // the widget's own size; 0 or less: taken from the widget by init

@@ -50,6 +50,7 @@ void write(Level level, std::string_view text) {
 }
 
 void setConsoleEnabled(bool enabled) { console().enabled = enabled; }
+bool consoleEnabled() { return console().enabled; }
 
 LogCapture::LogCapture() { captures().push_back(this); }
 LogCapture::~LogCapture() { std::erase(captures(), this); }

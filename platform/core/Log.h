@@ -26,6 +26,7 @@ template <class... Args> void error(fmt::format_string<Args...> f, Args&&... arg
 
 /// Silences (or restores) the stderr output; captures still see every line.
 void setConsoleEnabled(bool enabled);
+bool consoleEnabled();
 
 struct Line {
     Level level;

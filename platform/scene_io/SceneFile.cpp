@@ -192,6 +192,18 @@ std::vector<std::string> checkSceneFile(Engine& engine, const fs::path& file) {
             }
         }
 
+    if (doc.is_object() && doc.contains("events") && !doc.contains("objects")) {
+        // An audio bank: read it into a scratch system and collect what it logs, quietly.
+        log::LogCapture capture;
+        const bool console = log::consoleEnabled();
+        log::setConsoleEnabled(false);
+        AudioSystem scratch;
+        scratch.loadBank(doc, where);
+        log::setConsoleEnabled(console);
+        for (const log::Line& line : capture.lines())
+            if (line.level == log::Level::error) errors.push_back(line.text);
+        return errors;
+    }
     if (doc.is_object() && doc.contains("type") && !doc.contains("objects")) {
         if (env.assets) {
             env.assets->readFile(doc, where, errors);

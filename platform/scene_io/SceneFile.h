@@ -89,8 +89,8 @@ void installContent(Engine& engine, const Content& content);
 const Content* installedContent(Engine& engine);
 const Content* installedContent();
 
-/// Every error of a scene, prefab (a file under a "prefabs" folder: exactly one root object) or
-/// asset file ({ "type": ..., "fields": ... }): unreadable file, JSON syntax (line and column),
+/// Every error of a scene, prefab (a file under a "prefabs" folder: exactly one root object),
+/// asset file ({ "type": ..., "fields": ... }) or audio bank ({ "events": [...] }): unreadable file, JSON syntax (line and column),
 /// unknown component type or field, wrong value kind, dangling reference, duplicate or empty ids,
 /// unknown layer name, bad transform. Objects are created to read the fields but never wake and
 /// are destroyed before it returns. Uses the installed content, else the content folder holding

@@ -391,5 +391,55 @@ TEST_F(LocalizedText, TheHubLoadsATableOnFirstUseAndKeepsIt) {
     EXPECT_TRUE(world.log.containsPart("DiscriptionFolder/Tip"));
 }
 
+// ---- the bundled content ----
+
+bool hasNonAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return true;
+    return false;
+}
+
+TEST(BundledText, TheTablesHoldEveryLanguageAndTheFirstSceneShowsItsTextInTheSavedFont) {
+    TextLocalizing::rememberLanguage = Language::None;
+    {
+        World world;
+        ASSERT_TRUE(world.installContent(std::filesystem::path(QMR_SOURCE_DIR) / "content"));
+        ASSERT_NE(world.engine.scenes().loadSceneNow("Start"), nullptr);
+        UISceneManager& hub = *UISceneManager::instens;
+        for (Language key : {Language::KOR, Language::ENG, Language::CHI_1, Language::CHI_2, Language::JPN,
+                             Language::None}) {
+            SCOPED_TRACE(static_cast<int>(key));
+            const engine::Ref<engine::Font>* font = hub.fonts.find(key);
+            ASSERT_NE(font, nullptr);
+            EXPECT_FALSE(font->get()->name.empty());
+        }
+
+        std::vector<const LanguageColumns*> rows;
+        ASSERT_NE(UISceneManager::DataGameStartUI(), nullptr);
+        ASSERT_NE(UISceneManager::DataInGameUI(), nullptr);
+        for (const GameStartUIData& r : UISceneManager::DataGameStartUI()->dataArray) rows.push_back(&r);
+        for (const InGameUIData& r : UISceneManager::DataInGameUI()->dataArray) rows.push_back(&r);
+        EXPECT_GE(rows.size(), 10u);
+        for (const LanguageColumns* r : rows) {
+            SCOPED_TRACE(r->eng);
+            for (const std::string* column : {&r->kor, &r->eng, &r->chi1, &r->chi2, &r->jpn, &r->fra, &r->ger,
+                                              &r->spa_ar, &r->por_br, &r->tha, &r->ind, &r->tur, &r->vie, &r->rus})
+                EXPECT_FALSE(column->empty());
+            for (const std::string* script : {&r->kor, &r->chi1, &r->chi2, &r->tha, &r->rus})
+                EXPECT_TRUE(hasNonAscii(*script)) << *script;
+        }
+
+        TextLocalizing& label = world.get<TextLocalizing>("startLabel");
+        ASSERT_NE(label.Text(), nullptr);
+        EXPECT_EQ(label.Text()->font.get(), hub.fonts.find(hub.GameDataManager()->LanguageCode)->get());
+        hub.GameDataManager()->changeLanguage(static_cast<int>(Language::KOR));
+        label.setText(UISceneManager::DataGameStartUI()->row(0));
+        EXPECT_EQ(label.Text()->text, "시작");
+        EXPECT_EQ(label.Text()->font.get(), hub.fonts.find(Language::KOR)->get());
+        EXPECT_EQ(label.Text()->fontSize, 38);
+    }
+    TextLocalizing::rememberLanguage = Language::None;
+}
+
 } // namespace
 } // namespace qmr::test

@@ -266,6 +266,7 @@ TEST(SceneCheck, UnreadableFilesSyntaxPrefabRootsAndAssetFiles) {
     folder.write("scenes/Syntax.json", "{ \"objects\": [\n  { \"id\": \"a\" }\n  { \"id\": \"b\" } ] }");
     folder.write("prefabs/Pair.json", R"({ "objects": [ { "id": "a" }, { "id": "b" } ] })");
     folder.write("assets/Odd.json", R"({ "type": "SceneIoProbeData", "fields": { "levl": 2 } })");
+    folder.write("assets/Bank.json", R"({ "events": [ { "path": "event:/Door", "lenght": 1 } ] })");
     SceneIoWorld w;
     const auto root = folder.root();
     struct Case {
@@ -282,6 +283,9 @@ TEST(SceneCheck, UnreadableFilesSyntaxPrefabRootsAndAssetFiles) {
          {(root / "prefabs/Pair.json").string() + ": a prefab holds exactly one root object, this file has 2"}},
         {"asset file", root / "assets/Odd.json",
          {(root / "assets/Odd.json").string() + ", component SceneIoProbeData, field \"levl\": unknown field of SceneIoProbeData"}},
+        {"audio bank", root / "assets/Bank.json",
+         {"Audio bank " + (root / "assets/Bank.json").string() + ": event event:/Door: a one-shot needs a \"length\" in seconds",
+          "Audio bank " + (root / "assets/Bank.json").string() + ": event event:/Door: unknown key \"lenght\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
