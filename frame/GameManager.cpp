@@ -13,6 +13,8 @@
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
 
+#include <optional>
+
 namespace engine {
 
 // A pending load is run-time state: a dump shows how far it got; scene data can only leave it empty.
@@ -286,25 +288,22 @@ void GameManager::resetAllCall() {
 }
 
 void GameManager::resetGameCall() {
-    if (isSceneChange) return;
-    leaveScene();
-    engine::Scene* active = engine::Engine::current().scenes().activeScene();
-    if (!active) {
-        engine::log::error("{}: there is no active scene to reload", name());
-        return;
-    }
-    startRoutine(Loading_Func(active->name()));
+    if (std::optional<std::string> scene = sceneToReload()) startRoutine(Loading_Func(*scene));
 }
 
 void GameManager::deathResetGameCall() {
-    if (isSceneChange) return;
+    if (std::optional<std::string> scene = sceneToReload()) startRoutine(Loding_UnTimeStopScene(*scene));
+}
+
+std::optional<std::string> GameManager::sceneToReload() {
+    if (isSceneChange) return std::nullopt;
     leaveScene();
     engine::Scene* active = engine::Engine::current().scenes().activeScene();
     if (!active) {
         engine::log::error("{}: there is no active scene to reload", name());
-        return;
+        return std::nullopt;
     }
-    startRoutine(Loding_UnTimeStopScene(active->name()));
+    return active->name();
 }
 
 engine::Routine GameManager::Loading_Func(std::string sceneName) {

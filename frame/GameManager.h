@@ -7,14 +7,15 @@
 #include "core/GameObject.h"
 #include "core/Ref.h"
 #include "core/SceneManager.h"
-#include "gimmicks/GetPlayerTran.h"
 #include "frame/Multicast.h"
 #include "frame/StageNum.h"
+#include "gimmicks/GetPlayerTran.h"
 #include "math/Vector.h"
 #include "player/PlayerCtrl.h"
 #include "time/Routine.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,9 @@ private:
     void startStage();
     /// Stops the playing emitters and runs gameOverAction, before a reset or reload.
     void leaveScene();
+    /// The developer reloads' common start: refused while one runs; else the scene is left (sound
+    /// stopped, game-over action run) and the active scene's name returned.
+    std::optional<std::string> sceneToReload();
     void setMusicParameter(const char* name, float value);
     void setMenuObjects(bool menuButton, bool options);
     /// The hub that changes scenes; null, logged, when there is none.
