@@ -12,6 +12,28 @@ ChangerFloat::ChangerFloat(const ChangerFloat& other) { *this = other; }
 ChangerFloat& ChangerFloat::operator=(const ChangerFloat& other) {
     if (this == &other) return *this;
     killTween();
+    takeSettings(other);
+    // Two changers must not seek one tween: the copy builds its own.
+    isFirstSet = other.isFirstSet && !other.useTween;
+    return *this;
+}
+
+ChangerFloat::ChangerFloat(ChangerFloat&& other) noexcept { *this = std::move(other); }
+
+ChangerFloat& ChangerFloat::operator=(ChangerFloat&& other) noexcept {
+    if (this == &other) return *this;
+    killTween();
+    takeSettings(other);
+    // The tween and the cell it writes to move over; the moved-from changer sets up afresh.
+    tweener = other.tweener;
+    tweenValue = std::move(other.tweenValue);
+    isFirstSet = other.isFirstSet;
+    other.tweener.reset();
+    other.isFirstSet = false;
+    return *this;
+}
+
+void ChangerFloat::takeSettings(const ChangerFloat& other) {
     isDebug = other.isDebug;
     useTween = other.useTween;
     ease = other.ease;
@@ -28,42 +50,8 @@ ChangerFloat& ChangerFloat::operator=(const ChangerFloat& other) {
     aniTimeEnd = other.aniTimeEnd;
     realValue = other.realValue;
     timeValue = other.timeValue;
-    // Two changers must not seek one tween: the copy builds its own.
-    isFirstSet = other.isFirstSet && !other.useTween;
     isMaxEndValue = other.isMaxEndValue;
     loggedNoKeys = other.loggedNoKeys;
-    return *this;
-}
-
-ChangerFloat::ChangerFloat(ChangerFloat&& other) noexcept { *this = std::move(other); }
-
-ChangerFloat& ChangerFloat::operator=(ChangerFloat&& other) noexcept {
-    if (this == &other) return *this;
-    killTween();
-    isDebug = other.isDebug;
-    useTween = other.useTween;
-    ease = other.ease;
-    tweener = other.tweener;
-    changeCurve = std::move(other.changeCurve);
-    time = other.time;
-    start = other.start;
-    end = other.end;
-    mid = other.mid;
-    aniStart = other.aniStart;
-    aniMid = other.aniMid;
-    aniEnd = other.aniEnd;
-    aniTimeStart = other.aniTimeStart;
-    aniTimeMid = other.aniTimeMid;
-    aniTimeEnd = other.aniTimeEnd;
-    realValue = other.realValue;
-    timeValue = other.timeValue;
-    isFirstSet = other.isFirstSet;
-    isMaxEndValue = other.isMaxEndValue;
-    tweenValue = std::move(other.tweenValue);
-    loggedNoKeys = other.loggedNoKeys;
-    other.tweener.reset();
-    other.isFirstSet = false;
-    return *this;
 }
 
 ChangerFloat::~ChangerFloat() { killTween(); }

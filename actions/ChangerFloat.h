@@ -59,6 +59,8 @@ public:
 private:
     float curveValue(float setTime);
     void killTween();
+    /// Every field but the tween, its value cell and the set-up flag, which copies and moves treat apart.
+    void takeSettings(const ChangerFloat& other);
     /// Where the tween writes its value; shared with the tween's setter so a moved changer stays safe.
     std::shared_ptr<float> tweenValue;
     bool loggedNoKeys = false;
