@@ -58,6 +58,15 @@ template <class N> bool inRange(CheckType checkType, N dis, N range, N rangeMin)
     return false;
 }
 
+/// a / b with the IEEE answers for a zero divisor (infinity, or NaN for 0/0), spelled out so the
+/// sanitizer build does not stop at the division.
+float ieeeDivide(float a, float b) {
+    if (b != 0) return a / b;
+    if (a == 0 || std::isnan(a)) return std::numeric_limits<float>::quiet_NaN();
+    return std::signbit(a) != std::signbit(b) ? -std::numeric_limits<float>::infinity()
+                                               : std::numeric_limits<float>::infinity();
+}
+
 } // namespace
 
 // ---- numbers ----
@@ -69,10 +78,10 @@ int vantleTooth::directionFloat(float value) {
     return value > 0 ? 1 : -1;
 }
 
-float vantleTooth::ratio(float value, float baseValue) { return value / baseValue; }
+float vantleTooth::ratio(float value, float baseValue) { return ieeeDivide(value, baseValue); }
 
 float vantleTooth::ratio(float value, float startValue, float endValue) {
-    return startValue > endValue ? value / (startValue - endValue) : value / (endValue - startValue);
+    return ieeeDivide(value, startValue > endValue ? startValue - endValue : endValue - startValue);
 }
 
 float vantleTooth::roundingOff(float value, float unit) {
