@@ -143,6 +143,14 @@ int run(RunOptions options) {
     options.saveDir = *saveDir;
 
     engine::Engine engine;
+    // One run per save folder, refused at once: two would write over each other's saves. The
+    // first scene reads its saves as it wakes, so the store has its folder before that.
+    engine::SaveStore& saves = engine.service<engine::SaveStore>();
+    if (!saves.setFolder(options.saveDir)) return 1;
+    if (!saves.lockFolder()) {
+        engine::log::error("The run is refused: one run at a time uses a save folder (give another with --save-dir)");
+        return 1;
+    }
     engine::Screen& screen = engine.service<engine::Screen>();
     engine::Input& input = engine.service<engine::Input>();
 
@@ -157,8 +165,6 @@ int run(RunOptions options) {
     auto services = std::make_unique<engine::DesktopGameServices>();
     services->setSignInSucceeds(*signIn);
     engine::GameServices::install(engine, std::move(services));
-    // The first scene reads its saves as it wakes, so the store has its folder before that.
-    if (!engine.service<engine::SaveStore>().setFolder(options.saveDir)) return 1;
 
     const std::string scene = firstScene(options.scene, *content);
     if (scene.empty()) return 1;

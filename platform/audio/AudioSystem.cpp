@@ -1,13 +1,11 @@
 #include "audio/AudioSystem.h"
 
+#include "core/JsonText.h"
 #include "core/Log.h"
+#include "core/TextFile.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -42,21 +40,18 @@ AudioSystem* AudioSystem::tryCurrent() {
 // ---- banks and events ----
 
 bool AudioSystem::loadBank(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log::error("Audio bank {} cannot be read: {}", file.string(), std::strerror(errno));
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(file, maxBankBytes, error);
+    if (!text) {
+        log::error("Audio bank {} cannot be read: {}", file.string(), error);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json bank;
-    try {
-        bank = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        log::error("Audio bank {} is not valid JSON: {}", file.string(), e.what());
+    const std::optional<nlohmann::json> bank = parseJsonText(*text, maxBankDepth, error);
+    if (!bank) {
+        log::error("Audio bank {} is not valid JSON: {}", file.string(), error);
         return false;
     }
-    return loadBank(bank, file.string());
+    return loadBank(*bank, file.string());
 }
 
 bool AudioSystem::loadBank(const nlohmann::json& bank, std::string_view name) {

@@ -37,6 +37,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -114,6 +115,10 @@ public:
     static constexpr float fadeOutTime = 0.2f;
     /// Most listeners at once.
     static constexpr int maxListeners = 8;
+    /// Bank files larger than this are not read.
+    static constexpr size_t maxBankBytes = 16u << 20;
+    /// Arrays and objects nested deeper than this make a bank file unreadable; a real one has 4 levels.
+    static constexpr int maxBankDepth = 256;
 
     /// One listener at the origin.
     AudioSystem();
@@ -126,8 +131,9 @@ public:
     static AudioSystem* tryCurrent();
 
     // ---- banks and events ----
-    /// Loads the bank file at `file` (see AudioBank.h). False when it cannot be read, is not JSON,
-    /// or has any broken event; each problem is logged naming the file and the event, and then no
+    /// Loads the bank file at `file` (see AudioBank.h). False when it cannot be read (missing, not
+    /// a regular file, larger than maxBankBytes), is not JSON (a number too large for a double and
+    /// nesting deeper than maxBankDepth included), or has any broken event; each problem is logged naming the file and the event, and then no
     /// event of the bank is loaded. An event path already loaded from another bank is an error too.
     bool loadBank(const std::filesystem::path& file);
     /// The same for a bank held in memory; `name` stands for the file in the messages.

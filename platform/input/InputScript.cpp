@@ -1,11 +1,11 @@
 #include "input/InputScript.h"
 
+#include "core/TextFile.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -135,19 +135,13 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        errors.push_back(fmt::format("{}: no such input script", file.string()));
+    std::string why;
+    const std::optional<std::string> text = readRegularFile(file, maxFileBytes, why);
+    if (!text) {
+        errors.push_back(fmt::format("{}: the input script cannot be read: {}", file.string(), why));
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        errors.push_back(fmt::format("{}: the input script cannot be read", file.string()));
-        return std::nullopt;
-    }
-    return parse(text.str(), file.string(), errors);
+    return parse(*text, file.string(), errors);
 }
 
 } // namespace engine

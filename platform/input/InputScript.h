@@ -11,6 +11,7 @@
 //
 // Times are unscaled seconds of the run's clock and never go backwards. `#` starts a comment;
 // blank lines are allowed. Numbers use '.' as the decimal point whatever the locale.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,11 +36,15 @@ struct InputEvent {
 
 class InputScript {
 public:
+    /// Scripts larger than this are not read.
+    static constexpr size_t maxFileBytes = 16u << 20;
+
     /// Parses a whole script. Every bad line adds one error "<file>:<line>: <what is wrong>";
     /// the result is empty when there is any.
     static std::optional<InputScript> parse(std::string_view text, std::string_view fileName,
                                             std::vector<std::string>& errors);
-    /// Reads and parses the file; an unreadable file is one error naming it.
+    /// Reads and parses the file; a file that cannot be read (missing, a folder, a pipe or a
+    /// device, larger than maxFileBytes) is one error naming it and why.
     static std::optional<InputScript> load(const std::filesystem::path& file, std::vector<std::string>& errors);
 
     /// Events in script order (times never decrease).

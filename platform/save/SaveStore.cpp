@@ -1,15 +1,19 @@
 #include "save/SaveStore.h"
 
+#include "core/JsonText.h"
+#include "core/TextFile.h"
 #include "core/Log.h"
 
+#include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace engine {
@@ -24,6 +28,13 @@ constexpr std::string_view tagSeparator = "?tag=";
 constexpr size_t maxFileNameBytes = 200;
 // Kept-aside copies are numbered; past this many something else is wrong.
 constexpr int maxKeptAside = 10000;
+// A leading dot: no save file can have this name.
+constexpr std::string_view lockFileName = ".lock";
+// Tries at a fresh temporary name before a write gives up.
+constexpr int maxTemporaryTries = 100;
+
+/// Numbers the temporaries of this process, over every store, so no two writes share one.
+std::atomic<uint64_t> temporarySerial{0};
 
 const char* typeName(SaveType type) {
     switch (type) {
@@ -106,36 +117,56 @@ std::optional<std::string> unreadableEntry(const json& entry, SaveType& type) {
 /// The save document at `path`; nothing with an empty `reason` when there is no file, nothing
 /// with the reason when it cannot be read or is not a save document.
 std::optional<json> readDocument(const fs::path& path, std::string& reason) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return std::nullopt;
-    if (ec) {
-        reason = ec.message();
+    bool missing = false;
+    const std::optional<std::string> text = readRegularFile(path, SaveStore::maxFileBytes, reason, &missing);
+    if (!text) {
+        if (missing) reason.clear();
         return std::nullopt;
     }
-    if (status.type() != fs::file_type::regular) {
-        reason = "it is not a regular file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        reason = fmt::format("it cannot be opened: {}", std::strerror(errno));
-        return std::nullopt;
-    }
-    json document;
-    try {
-        document = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        reason = e.what();
-        return std::nullopt;
-    }
-    if (!document.is_object() || !document.contains("entries") || !document["entries"].is_object()) {
+    std::optional<json> document = parseJsonText(*text, SaveStore::maxDepth, reason);
+    if (!document) return std::nullopt;
+    if (!document->is_object() || !document->contains("entries") || !(*document)["entries"].is_object()) {
         reason = "it has no \"entries\" object";
         return std::nullopt;
     }
     return document;
+}
+
+/// Whole digits as a number, or nothing.
+template <class T> std::optional<T> digits(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || ec != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+/// The process that wrote `name` when it is a save store temporary, "<file>.json.<pid>.<n>.tmp".
+std::optional<pid_t> temporaryWriter(std::string_view name) {
+    if (!name.ends_with(".tmp")) return std::nullopt;
+    name.remove_suffix(4);
+    const size_t serialDot = name.rfind('.');
+    if (serialDot == std::string_view::npos || !digits<uint64_t>(name.substr(serialDot + 1))) return std::nullopt;
+    name = name.substr(0, serialDot);
+    const size_t pidDot = name.rfind('.');
+    if (pidDot == std::string_view::npos) return std::nullopt;
+    const std::optional<pid_t> pid = digits<pid_t>(name.substr(pidDot + 1));
+    const std::string_view file = name.substr(0, pidDot);
+    if (!pid || *pid <= 0 || !file.ends_with(".json") || file.size() == 5) return std::nullopt;
+    return pid;
+}
+
+/// True unless `pid` is certainly gone. This process counts as alive.
+bool processAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+/// The process number a lock holder wrote into the lock file, or 0 when there is none yet.
+pid_t lockHolder(int fd) {
+    char text[32];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    if (n <= 0) return 0;
+    std::string_view line(text, static_cast<size_t>(n));
+    line = line.substr(0, line.find('\n'));
+    return digits<pid_t>(line).value_or(0);
 }
 
 /// Writes all of `text` to `fd`; false with errno set on failure.
@@ -154,7 +185,7 @@ bool writeAll(int fd, std::string_view text) {
 } // namespace
 
 SaveStore::SaveStore() = default;
-SaveStore::~SaveStore() = default;
+SaveStore::~SaveStore() { releaseFolder(); }
 
 SaveStore& SaveStore::current() { return Engine::current().service<SaveStore>(); }
 
@@ -164,6 +195,7 @@ SaveStore* SaveStore::tryCurrent() {
 }
 
 bool SaveStore::setFolder(std::filesystem::path folder) {
+    releaseFolder();
     files_.clear();
     folder_.clear();
     if (folder.empty()) {
@@ -179,6 +211,93 @@ bool SaveStore::setFolder(std::filesystem::path folder) {
     }
     folder_ = std::move(folder);
     return true;
+}
+
+// ---- the folder's lock ----
+
+bool SaveStore::lockFolder() {
+    if (folder_.empty()) {
+        log::error("The save store has no folder to lock");
+        return false;
+    }
+    std::string reason;
+    if (holdFolder(reason)) return true;
+    log::error("Save folder {} cannot be locked: {}", folder_.string(), reason);
+    return false;
+}
+
+bool SaveStore::holdFolder(std::string& reason) {
+    if (lockFd_ >= 0) return true;
+    if (folder_.empty()) {
+        reason = "the save store has no folder";
+        return false;
+    }
+    const fs::path path = folder_ / lockFileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = fmt::format("its lock file {} cannot be opened: {}", path.string(), std::strerror(errno));
+        return false;
+    }
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            const pid_t holder = lockHolder(fd);
+            if (holder == ::getpid()) reason = "another save store of this process holds it";
+            else if (holder > 0) reason = fmt::format("another run of the game (process {}) holds it", holder);
+            else reason = "another run of the game holds it";
+        } else {
+            reason = fmt::format("its lock file {} cannot be locked: {}", path.string(), std::strerror(error));
+        }
+        ::close(fd);
+        return false;
+    }
+    // The holder's process number, for the message of a run that is refused.
+    const std::string pid = fmt::format("{}\n", ::getpid());
+    if (::ftruncate(fd, 0) == 0) {
+        const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+        (void)written;
+    }
+    lockFd_ = fd;
+    // What was read before may have been written over by the store that held the lock until now.
+    files_.clear();
+    removeDeadTemporaries();
+    return true;
+}
+
+bool SaveStore::mayChange(std::string_view address, std::string_view doing) {
+    if (folder_.empty()) return true;  // file() reports it
+    std::string busy;
+    if (holdFolder(busy)) return true;
+    log::error("Save folder {} cannot be locked ({}); {} is not {}", folder_.string(), busy, printable(address), doing);
+    return false;
+}
+
+void SaveStore::releaseFolder() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+void SaveStore::removeDeadTemporaries() {
+    // Every writer holds the lock, so with it held no live run is writing here; a temporary whose
+    // process is still there is left alone all the same.
+    std::vector<fs::path> dead;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<pid_t> writer = temporaryWriter(it->path().filename().string());
+        std::error_code typeError;
+        if (writer && !processAlive(*writer) && it->symlink_status(typeError).type() == fs::file_type::regular)
+            dead.push_back(it->path());
+    }
+    for (const fs::path& path : dead) {
+        std::error_code removeError;
+        if (fs::remove(path, removeError))
+            log::info("Save folder {}: removed {}, left by a run that ended mid-write", folder_.string(),
+                      path.filename().string());
+    }
 }
 
 // ---- typed entry points ----
@@ -233,7 +352,7 @@ bool SaveStore::exists(std::string_view address) {
 
 bool SaveStore::deleteEntry(std::string_view address) {
     const std::optional<Address> a = parse(address, true, "deleted");
-    if (!a) return false;
+    if (!a || !mayChange(address, "deleted")) return false;
     File* f = file(a->file, address, "deleted");
     if (!f || !f->document["entries"].contains(a->key)) return false;
     json document = f->document;
@@ -256,6 +375,10 @@ bool SaveStore::deleteFile(std::string_view name) {
         return false;
     }
     const fs::path path = pathOf(a->file);
+    if (std::string busy; !holdFolder(busy)) {
+        log::error("Save file {} is not removed: the save folder cannot be locked ({})", path.string(), busy);
+        return false;
+    }
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec) {
@@ -310,7 +433,7 @@ const json* SaveStore::readEntry(std::string_view address, SaveType wanted) {
 
 bool SaveStore::saveEntry(std::string_view address, SaveType type, json value) {
     const std::optional<Address> a = parse(address, true, "saved");
-    if (!a) return false;
+    if (!a || !mayChange(address, "saved")) return false;
     File* f = file(a->file, address, "saved");
     if (!f) return false;
     if (f->blocked) {
@@ -358,6 +481,12 @@ SaveStore::File SaveStore::readFromDisk(const std::string& name) {
 }
 
 bool SaveStore::keepAside(const std::filesystem::path& path, const std::string& reason) {
+    if (std::string busy; !holdFolder(busy)) {
+        log::error("Save file {} cannot be read ({}); it is left as it is and not written: the save folder cannot "
+                   "be locked ({})",
+                   path.string(), reason, busy);
+        return false;
+    }
     std::error_code ec;
     for (int n = 1; n <= maxKeptAside; ++n) {
         fs::path aside = path;
@@ -376,8 +505,7 @@ bool SaveStore::keepAside(const std::filesystem::path& path, const std::string& 
 
 bool SaveStore::writeFile(const std::string& name, const nlohmann::json& document) {
     const fs::path target = pathOf(name);
-    fs::path temp = target;
-    temp += ".tmp";
+    assert(holdsFolder() && "a change on disk takes the folder's lock first");
 
     std::string text;
     try {
@@ -403,8 +531,15 @@ bool SaveStore::writeFile(const std::string& name, const nlohmann::json& documen
 
     errno = 0;
     int fd = -1;
+    fs::path temp;
     if (hooked(SaveWriteStep::open, "open")) {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // A name of its own, made anew: a temporary that is there already belongs to someone else.
+        for (int tries = 0; fd < 0 && tries < maxTemporaryTries; ++tries) {
+            temp = target;
+            temp += fmt::format(".{}.{}.tmp", ::getpid(), ++temporarySerial);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0 && errno != EEXIST) break;
+        }
         if (fd < 0) fail("open");
     }
     if (fd >= 0) {
@@ -413,9 +548,9 @@ bool SaveStore::writeFile(const std::string& name, const nlohmann::json& documen
         if (::close(fd) != 0 && !failed) fail("close");
         if (!failed && hooked(SaveWriteStep::rename, "rename") && ::rename(temp.c_str(), target.c_str()) != 0)
             fail("rename");
+        if (failed) ::unlink(temp.c_str());
     }
     if (failed) {
-        ::unlink(temp.c_str());
         log::error("Save file {} cannot be written ({}: {}); it keeps its old contents", target.string(), failed,
                    std::strerror(error));
         return false;

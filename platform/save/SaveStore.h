@@ -7,13 +7,22 @@
 // 32-bit value, so it reads back as an int and an int reads back as the enumeration.
 //
 // Each file is read once, on first use, and kept in memory. Every save writes its whole file
-// through: a temporary file in the same folder, synced, then renamed over the old one, so a crash
-// mid-write leaves the old file whole. A write that fails changes nothing, on disk or in memory.
+// through: a temporary file of its own in the same folder (<file>.json.<process>.<n>.tmp, made
+// anew, never one that exists), synced, then renamed over the old one, so a crash mid-write leaves
+// the old file whole. A write that fails changes nothing, on disk or in memory.
 //
-// Bad data never reaches the game as a value. A file that cannot be read or parsed is kept aside
-// as <file>.json.corrupt-N (the first N not taken) and reads as missing; an entry of another type
-// or one that cannot be read reads as missing. Each is logged as an error. Nothing on disk is
-// overwritten until the game saves that file (or that key) itself.
+// One store writes a folder at a time. The store holds a lock on the folder (an flock on
+// <folder>/.lock) from its first change on disk, or from lockFolder, until it is pointed elsewhere
+// or ends; a store that cannot have the lock reads but changes nothing. Runs take it at their
+// start, so a second run on one folder is refused rather than writing over the first one's saves
+// from a stale copy. Taking the lock rereads files (the store that held it may have written them
+// since) and removes temporaries left by runs that died mid-write.
+//
+// Bad data never reaches the game as a value. A file that cannot be read or parsed (not a regular
+// file, larger than maxFileBytes, not JSON, a number too large for a double, nesting deeper than
+// maxDepth) is kept aside as <file>.json.corrupt-N (the first N not taken) and reads as missing;
+// an entry of another type or one that cannot be read reads as missing. Each is logged as an
+// error. Nothing on disk is overwritten until the game saves that file (or that key) itself.
 //
 // File names come from game code and scene data, so a file part that could leave the folder or
 // name something odd (empty, a separator, "..", a leading dot, a control character, one of
@@ -25,6 +34,7 @@
 // Index
 //   SaveStore::current ............ the store of this run
 //   setFolder, folder ............. where the files live
+//   lockFolder, holdsFolder ....... one writer per folder
 //   save, load, exists ............ typed entries
 //   deleteEntry, deleteFile ....... removal
 //   writeLog, setWriteFault ....... for tests
@@ -33,6 +43,7 @@
 #include <nlohmann/json.hpp>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -60,6 +71,11 @@ enum class SaveWriteStep { open, write, sync, rename, keepAside };
 
 class SaveStore final : public EngineService {
 public:
+    /// Save files larger than this are unreadable (kept aside).
+    static constexpr std::size_t maxFileBytes = 64u << 20;
+    /// Arrays and objects nested deeper than this make a save file unreadable; a real one has 3 levels.
+    static constexpr int maxDepth = 256;
+
     /// A store without a folder until setFolder.
     SaveStore();
     ~SaveStore() override;
@@ -71,11 +87,19 @@ public:
     static SaveStore* tryCurrent();
 
     /// Keeps the files in `folder` from now on, making it (and its parents) when missing, and
-    /// forgets every file read from the folder before. False, logged, when it cannot be made;
-    /// the store then has no folder.
+    /// forgets every file read from the folder before and lets go of its lock. False, logged,
+    /// when it cannot be made; the store then has no folder.
     bool setFolder(std::filesystem::path folder);
     /// Empty until a setFolder succeeds.
     const std::filesystem::path& folder() const { return folder_; }
+
+    /// Takes the folder's lock for this store now (it is taken at the first change on disk
+    /// otherwise), and removes temporaries left there by runs that ended mid-write. True when the
+    /// store holds it. False, logged naming the process that has it, when another store (of this
+    /// run or another) holds it, or when there is no folder.
+    bool lockFolder();
+    /// True while this store holds its folder's lock.
+    bool holdsFolder() const { return lockFd_ >= 0; }
 
     /// Saves `value` under `address` ("file?tag=key") and writes the file through. True once the
     /// file on disk holds it. False, logged, with nothing changed, when the address is refused,
@@ -153,8 +177,15 @@ private:
     bool writeFile(const std::string& name, const nlohmann::json& document);
     bool stepAllowed(SaveWriteStep step) const { return !writeFault_ || writeFault_(step); }
     std::filesystem::path pathOf(std::string_view name) const;
+    /// Holds the lock, taking it when needed; otherwise false with why in `reason`.
+    bool holdFolder(std::string& reason);
+    /// Holds the lock before a change to `address`; false, logged, when another store has it.
+    bool mayChange(std::string_view address, std::string_view doing);
+    void releaseFolder();
+    void removeDeadTemporaries();
 
     std::filesystem::path folder_;
+    int lockFd_ = -1;
     std::map<std::string, File, std::less<>> files_;
     std::vector<std::string> writeLog_;
     std::function<bool(SaveWriteStep)> writeFault_;

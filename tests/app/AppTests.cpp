@@ -2,8 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <chrono>
 #include <filesystem>
@@ -240,14 +245,70 @@ TEST_F(AppTest, RealtimePacesFramesToTheWallClock) {
     EXPECT_GE(took, 0.45);
 }
 
-TEST_F(AppTest, ABadInputScriptExitsOneNamingItsLine) {
+TEST_F(AppTest, ASecondRunOnASaveFolderInUseIsRefusedAndOneAfterItGoesThrough) {
     writeContent({{"Garden", goodScene}});
-    const fs::path script = dir / "input.txt";
-    writeFile(script, "0.5 down 800 450\n\n0.7 jump 1\n");
-    const Result r = run({"--input", script.string(), "--dump", (dir / "out.json").string()});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] " + script.string() + ":3: unknown event 'jump'"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "out.json"));
+    const fs::path saves = dir / "saves";
+    // The first run paces itself to the wall clock for far longer than the test takes.
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int out = ::open((dir / "first.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        const std::string content = (dir / "content").string(), savesArg = saves.string();
+        ::execl(QMR_EXE, QMR_EXE, "run", "--content", content.c_str(), "--save-dir", savesArg.c_str(), "--seconds",
+                "60", "--realtime", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // It holds the folder once its process number is in the lock file.
+    const std::string holder = std::to_string(first) + "\n";
+    const auto began = std::chrono::steady_clock::now();
+    while (readFile(saves / ".lock") != holder && std::chrono::steady_clock::now() - began < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(readFile(saves / ".lock"), holder) << readFile(dir / "first.txt");
+
+    const Result second = run({"--frames", "1", "--dump", (dir / "out.json").string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("[error] Save folder " + saves.string() + " cannot be locked: another run of the game (process " +
+                              std::to_string(first) + ") holds it"),
+              std::string::npos)
+        << second.err;
+    EXPECT_NE(second.err.find("The run is refused"), std::string::npos) << second.err;
+    EXPECT_FALSE(fs::exists(dir / "out.json")) << "a refused run does not start";
+
+    // The lock goes with its run, however the run ends.
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    const Result third = run({"--frames", "1"});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
+TEST_F(AppTest, AnInputScriptThatCannotBeReadExitsOneNamingTheFileAndLine) {
+    writeContent({{"Garden", goodScene}});
+    const fs::path scripts = dir / "scripts";
+    writeFile(scripts / "jump.txt", "0.5 down 800 450\n\n0.7 jump 1\n");
+    writeFile(scripts / "far.txt", "0.5 key back\n1e400 quit\n");
+    fs::create_directories(scripts / "folder.txt");
+    ASSERT_EQ(::mkfifo((scripts / "pipe.txt").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        fs::path script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing", scripts / "none.txt", (scripts / "none.txt").string() + ": the input script cannot be read: there is no such file"},
+        {"a folder", scripts / "folder.txt", (scripts / "folder.txt").string() + ": the input script cannot be read: it is a folder, not a file"},
+        {"a pipe", scripts / "pipe.txt", (scripts / "pipe.txt").string() + ": the input script cannot be read: it is not a regular file"},
+        {"a bad line", scripts / "jump.txt", (scripts / "jump.txt").string() + ":3: unknown event 'jump'"},
+        {"a time too large for a double", scripts / "far.txt", (scripts / "far.txt").string() + ":2: '1e400' is not a time in seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run({"--input", c.script.string(), "--dump", (dir / "out.json").string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("[error] " + c.error), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.json"));
+    }
 }
 
 TEST_F(AppTest, TheDefaultSaveFolderIsUnderTheUsersDataFolder) {

@@ -449,21 +449,45 @@ TEST(AudioBank, BrokenBanksLoadNothingAndNameTheFileAndTheEvent) {
 TEST(AudioBank, FilesAreReadAndUnreadableOnesAreNamed) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("qmr-audio-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "Folder.json");
     std::ofstream(dir / "Main.json") << R"({ "events": [ { "path": "event:/UI/Click", "length": 0.25 } ] })";
-    std::ofstream(dir / "Bad.json") << "{ \"events\": [\n  { \"path\": \"event:/UI/X\", } ] }";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;  // empty: not written
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a syntax error", "Bad.json", "{ \"events\": [\n  { \"path\": \"event:/UI/X\", } ] }", "is not valid JSON: [json.exception.parse_error.101] parse error at line 2"},
+        {"a number too large for a double", "Far.json",
+         "{ \"events\": [\n  { \"path\": \"event:/UI/X\",\n    \"length\": 1e400 } ] }",
+         "is not valid JSON: line 3: number overflow parsing '1e400'"},
+        {"nesting without a bound", "Deep.json",
+         "{ \"events\": [\n  { \"path\": \"event:/UI/X\", \"parameters\": " + std::string(100000, '[') +
+             std::string(100000, ']') + " } ] }",
+         "is not valid JSON: line 2: arrays and objects nest deeper than 256 levels"},
+        {"a missing file", "Missing.json", "", "cannot be read: there is no such file"},
+        {"a folder", "Folder.json", "", "cannot be read: it is a folder, not a file"},
+    };
+    for (const Case& c : cases)
+        if (!c.text.empty()) std::ofstream(dir / c.file) << c.text;
     {
         AudioWorld w;
         w.log.clear();
         EXPECT_TRUE(w.audio.loadBank(dir / "Main.json"));
         ASSERT_NE(w.audio.findEvent("event:/UI/Click"), nullptr);
         EXPECT_EQ(w.audio.findEvent("event:/UI/Click")->bank, (dir / "Main.json").string());
-        EXPECT_FALSE(w.audio.loadBank(dir / "Bad.json"));
-        EXPECT_FALSE(w.audio.loadBank(dir / "Missing.json"));
-        ASSERT_EQ(w.log.lines().size(), 2u);
-        EXPECT_TRUE(w.log.lines()[0].text.starts_with("Audio bank " + (dir / "Bad.json").string() + " is not valid JSON"));
-        EXPECT_NE(w.log.lines()[0].text.find("line 2"), std::string::npos) << w.log.lines()[0].text;
-        EXPECT_TRUE(w.log.lines()[1].text.starts_with("Audio bank " + (dir / "Missing.json").string() + " cannot be read"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            w.log.clear();
+            EXPECT_FALSE(w.audio.loadBank(dir / c.file));
+            ASSERT_EQ(w.log.lines().size(), 1u);
+            EXPECT_EQ(w.log.lines()[0].level, engine::log::Level::error);
+            EXPECT_TRUE(w.log.lines()[0].text.starts_with("Audio bank " + (dir / c.file).string() + " " + c.error))
+                << w.log.lines()[0].text;
+        }
+        w.log.clear();
+        EXPECT_EQ(w.audio.findEvent("event:/UI/X"), nullptr) << "a bank that cannot be read loads nothing";
     }
     std::filesystem::remove_all(dir);
 }

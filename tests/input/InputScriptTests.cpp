@@ -91,6 +91,8 @@ TEST(InputScriptParse, BadLinesNameTheFileTheLineAndTheFault) {
         {"0,5 key back", "'0,5' is not a time in seconds"},
         {"1.5s key back", "'1.5s' is not a time in seconds"},
         {"nan key back", "'nan' is not a time in seconds"},
+        {"1e400 key back", "'1e400' is not a time in seconds"},
+        {"0.5 axis moveX 1e40", "'1e40' is not a number"},
         {"0.5", "the time has no event after it"},
         {"0.5 down 800", "'down' expects X and Y in pixels"},
         {"0.5 move 1 2 3", "'move' expects X and Y in pixels"},

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,10 +37,11 @@ void writeText(const fs::path& p, std::string_view text) {
     out << text;
 }
 
-/// Every name in `dir`, sorted.
+/// Every name in `dir` but the folder's lock file, sorted.
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != ".lock") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -151,9 +153,10 @@ TEST_F(SaveTest, KeyMayHoldTheSeparatorAgainAndOnlyTheFirstOneSplits) {
 TEST_F(SaveTest, CorruptFileIsKeptAsideLoggedAndReadsAsMissing) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* reasonPart;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"truncated mid-write", R"({ "entries": { "isMusic": { "type": "bool", "val)", "parse error"},
         {"empty file", "", "parse error"},
@@ -161,6 +164,10 @@ TEST_F(SaveTest, CorruptFileIsKeptAsideLoggedAndReadsAsMissing) {
         {"an array", "[1, 2]", "no \"entries\" object"},
         {"entries missing", R"({ "isMusic": true })", "no \"entries\" object"},
         {"entries not an object", R"({ "entries": [] })", "no \"entries\" object"},
+        {"a number too large for a double", "{ \"entries\": {\n  \"speed\": { \"type\": \"float\",\n    \"value\": 1e400 } } }",
+         "line 3: number overflow parsing '1e400'"},
+        {"a value nested 100k deep", "{ \"entries\": {\n  \"isMusic\": { \"type\": \"bool\", \"value\": " + deep + " } } }",
+         "line 2: arrays and objects nest deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,6 +524,155 @@ TEST_F(SaveTest, EachEngineHasItsOwnStore) {
     EXPECT_EQ(SaveStore::tryCurrent(), nullptr);
     engine::Engine again;
     EXPECT_TRUE(SaveStore::current().folder().empty());
+}
+
+// ---- one writer per folder ----
+
+/// A process number that is free: a child that has exited and been reaped.
+pid_t deadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(SaveTest, ASecondStoreOnTheFolderReadsButChangesNothingUntilTheFirstLetsGo) {
+    auto first = open();
+    ASSERT_TRUE(first->save("saveData?tag=one", 1));
+    EXPECT_TRUE(first->holdsFolder());
+    auto second = open();
+    EXPECT_EQ(second->load<int>("saveData?tag=one"), 1) << "reading needs no lock";
+    ASSERT_TRUE(first->save("saveData?tag=two", 2));
+    log.clear();
+
+    EXPECT_FALSE(second->save("saveData?tag=three", 3));
+    EXPECT_FALSE(second->deleteEntry("saveData?tag=one"));
+    EXPECT_FALSE(second->deleteFile("saveData"));
+    EXPECT_FALSE(second->lockFolder());
+    EXPECT_FALSE(second->holdsFolder());
+    ASSERT_EQ(log.lines().size(), 4u);
+    for (const auto& l : log.lines()) {
+        EXPECT_EQ(l.level, engine::log::Level::error);
+        EXPECT_NE(l.text.find("another save store of this process holds it"), std::string::npos) << l.text;
+    }
+    EXPECT_TRUE(second->writeLog().empty());
+
+    // Once the first store is gone the second takes the folder, and its stale copy of the file
+    // (read before "two" was saved) is read again rather than written back.
+    first.reset();
+    ASSERT_TRUE(second->save("saveData?tag=three", 3));
+    EXPECT_TRUE(second->holdsFolder());
+    auto later = open();
+    EXPECT_EQ(later->load<int>("saveData?tag=one"), 1);
+    EXPECT_EQ(later->load<int>("saveData?tag=two"), 2);
+    EXPECT_EQ(later->load<int>("saveData?tag=three"), 3);
+}
+
+TEST_F(SaveTest, TwoProcessesWritingOneFolderAtOnceLoseNoSaveAndNeverLeaveAFileCut) {
+    constexpr int writers = 2;
+    constexpr int savesEach = 60;
+    auto s = open();
+    ASSERT_TRUE(s->save("saveData?tag=before", 7));
+    s.reset();
+
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(gate[1]);
+            SaveStore store;
+            store.setFolder(dir);
+            store.load<int>("saveData?tag=before");  // both hold a copy of the file before either writes
+            char go;
+            (void)!::read(gate[0], &go, 1);
+            std::ofstream saved(root / ("saved-" + std::to_string(w)));
+            for (int i = 0; i < savesEach; ++i) {
+                const std::string key = "saveData?tag=w" + std::to_string(w) + "-" + std::to_string(i);
+                if (store.save(key, i)) saved << key << ' ' << i << '\n' << std::flush;
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+
+    // While they write, the file is always a whole save document.
+    int running = writers;
+    int reads = 0;
+    while (running > 0) {
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                child = 0;
+                --running;
+            }
+        }
+        const std::string text = readText(dir / "saveData.json");
+        ++reads;
+        ASSERT_FALSE(text.empty()) << "read " << reads << " found saveData.json empty";
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "read " << reads << " found saveData.json cut short:\n" << text;
+    }
+
+    // Every save a writer was told had happened is there.
+    auto after = open();
+    EXPECT_EQ(after->load<int>("saveData?tag=before"), 7);
+    int acknowledged = 0;
+    for (int w = 0; w < writers; ++w) {
+        std::ifstream saved(root / ("saved-" + std::to_string(w)));
+        std::string key;
+        int value = 0;
+        while (saved >> key >> value) {
+            ++acknowledged;
+            EXPECT_EQ(after->load<int>(key), value) << key;
+        }
+    }
+    EXPECT_GE(acknowledged, savesEach) << "one writer at least has the folder";
+    for (const std::string& name : listing(dir)) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
+TEST_F(SaveTest, EachWriteGoesThroughATemporaryOfItsOwn) {
+    fs::create_directories(dir);
+    // Temporaries of other writers, in the old fixed form and in the store's own.
+    const std::string other = "saveData.json." + std::to_string(::getpid()) + ".1.tmp";
+    writeText(dir / "saveData.json.tmp", "another writer's");
+    writeText(dir / other, "another writer's");
+    auto s = open();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s->save("saveData?tag=count", i));
+    EXPECT_EQ(readText(dir / "saveData.json.tmp"), "another writer's");
+    EXPECT_EQ(readText(dir / other), "another writer's");
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"saveData.json", other, "saveData.json.tmp"}));
+}
+
+TEST_F(SaveTest, TakingTheFolderRemovesTemporariesOfRunsThatAreGoneAndNoOthers) {
+    fs::create_directories(dir);
+    const std::string dead = std::to_string(deadProcess());
+    const std::vector<std::string> gone = {"saveData.json." + dead + ".3.tmp", "balance.json." + dead + ".12.tmp"};
+    const std::vector<std::string> kept = {
+        "saveData.json." + std::to_string(::getpid()) + ".4.tmp",  // this run's
+        "saveData.json.1.5.tmp",                                    // a live process's
+        "saveData.json.tmp", "notes." + dead + ".1.tmp", "saveData.json." + dead + ".tmp",
+        "saveData.json.x" + dead + ".1.tmp",
+    };
+    for (const std::string& name : gone) writeText(dir / name, "{");
+    for (const std::string& name : kept) writeText(dir / name, "{");
+    writeText(dir / "saveData.json", R"({ "entries": { "login": { "type": "bool", "value": true } } })");
+
+    auto s = open();
+    EXPECT_EQ(s->load<bool>("saveData?tag=login"), true);
+    for (const std::string& name : gone) EXPECT_TRUE(fs::exists(dir / name)) << "reading takes no lock: " << name;
+    ASSERT_TRUE(s->lockFolder());
+    for (const std::string& name : gone) {
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+        EXPECT_TRUE(log.containsPart("removed " + name + ", left by a run that ended mid-write")) << name;
+    }
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(s->load<bool>("saveData?tag=login"), true);
 }
 
 } // namespace
