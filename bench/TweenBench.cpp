@@ -1,5 +1,5 @@
-// One frame of 10k running tweens (float setters, then transform moves), against a bare loop
-// doing the same interpolation with the same ease.
+// One frame of 10k running tweens (float setters, then transform moves), and killing tweens object
+// by object, each against a bare loop doing the same work.
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -100,9 +102,54 @@ void BareMoveFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+// Killing the tweens of N objects one object at a time (as objects leave a scene), against a bare
+// table doing the same bookkeeping. Per object the cost should not grow with N.
+void TweenKillObjectByObject(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    engine::Engine engine;
+    engine::TweenSystem& tweens = engine.service<engine::TweenSystem>();
+    engine::Scene& scene = engine.scenes().createScene("bench");
+    const auto n = state.range(0);
+    std::vector<engine::Transform*> boxes;
+    for (int64_t i = 0; i < n; ++i) boxes.push_back(&scene.createObject("box").transform());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (engine::Transform* box : boxes) tweens.move(*box, {1, 2, 3}, durationOf(static_cast<int64_t>(boxes.size())));
+        state.ResumeTiming();
+        for (engine::Transform* box : boxes) benchmark::DoNotOptimize(tweens.killTweensOf(*box));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+/// The same bookkeeping by hand: a table from object to its tweens, and a free list.
+void BareKillFloor(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::unordered_map<uint64_t, std::vector<uint32_t>> byObject;
+    std::vector<BareTween> records(n);
+    std::vector<uint32_t> freeSlots;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < n; ++i) byObject[i].push_back(static_cast<uint32_t>(i));
+        state.ResumeTiming();
+        for (size_t i = 0; i < n; ++i) {
+            const auto it = byObject.find(i);
+            for (uint32_t slot : it->second) {
+                records[slot] = BareTween{};
+                freeSlots.push_back(slot);
+            }
+            byObject.erase(it);
+        }
+        benchmark::DoNotOptimize(freeSlots.data());
+        freeSlots.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
 } // namespace
 
 BENCHMARK(TweenFrameOverFloatTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareFloatTweenFloor)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenFrameOverTransformMoves)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareMoveFloor)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TweenKillObjectByObject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareKillFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

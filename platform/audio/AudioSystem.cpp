@@ -172,7 +172,11 @@ bool AudioSystem::start(AudioInstanceId id) {
     if (in->state != AudioPlaybackState::stopped) finish(*in, AudioEnd::restarted, now);
     in->state = AudioPlaybackState::playing;
     in->startTime = now;
-    in->record = static_cast<int>(history_.size());
+    if (history_.size() == historyLength) {
+        history_.pop_front();
+        ++historyDropped_;
+    }
+    in->record = historyDropped_ + static_cast<int64_t>(history_.size());
     AudioPlayRecord& r = history_.emplace_back();
     r.path = in->event->description.path;
     r.instance = in->serial;
@@ -191,9 +195,10 @@ bool AudioSystem::stop(AudioInstanceId id, AudioStopMode mode) {
     } else if (in->state == AudioPlaybackState::playing) {
         in->state = AudioPlaybackState::stopping;
         in->fadeStartUnscaled = unscaledNow();
-        AudioPlayRecord& r = history_[static_cast<size_t>(in->record)];
-        r.end = AudioEnd::fadeOut;
-        r.stopTime = now;
+        if (AudioPlayRecord* r = recordOf(*in)) {
+            r->end = AudioEnd::fadeOut;
+            r->stopTime = now;
+        }
     }
     freeIfDone(*in);
     return true;
@@ -214,12 +219,17 @@ AudioPlaybackState AudioSystem::playbackState(AudioInstanceId id) const {
 
 void AudioSystem::finish(Instance& in, AudioEnd how, double now) {
     in.state = AudioPlaybackState::stopped;
-    if (in.record < 0) return;
-    AudioPlayRecord& r = history_[static_cast<size_t>(in.record)];
-    if (how != AudioEnd::none) r.end = how;
-    if (!r.stopTime) r.stopTime = now;
-    r.endTime = now;
+    if (AudioPlayRecord* r = recordOf(in)) {
+        if (how != AudioEnd::none) r->end = how;
+        if (!r->stopTime) r->stopTime = now;
+        r->endTime = now;
+    }
     in.record = -1;
+}
+
+AudioPlayRecord* AudioSystem::recordOf(const Instance& in) {
+    if (in.record < historyDropped_) return nullptr;
+    return &history_[static_cast<size_t>(in.record - historyDropped_)];
 }
 
 void AudioSystem::freeIfDone(Instance& in) {
@@ -246,8 +256,7 @@ bool AudioSystem::setParameter(AudioInstanceId id, std::string_view name, float 
         return false;
     }
     it->second = value;
-    if (in->record >= 0)
-        history_[static_cast<size_t>(in->record)].changes.push_back({std::string(name), value, scaledNow()});
+    if (AudioPlayRecord* r = recordOf(*in)) r->changes.push_back({std::string(name), value, scaledNow()});
     return true;
 }
 

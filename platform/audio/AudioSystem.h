@@ -1,8 +1,8 @@
 #pragma once
 // Event-based audio. Banks describe events; instances of an event start, stop (with a fade-out or
 // at once) and carry parameters and a 3D position; listeners say where the ears are. Nothing is
-// mixed or heard: the system keeps the state game code asks about, and a record of what played
-// that tests read.
+// mixed or heard: the system keeps the state game code asks about, and a record of the last
+// historyLength starts that tests read.
 //
 // Clocks. A one-shot plays for its length in scaled seconds, so it holds while the time scale is 0.
 // A looping event plays until stopped. A stop with fade-out takes fadeOutTime (0.2 s) of unscaled
@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -119,6 +120,8 @@ public:
     static constexpr size_t maxBankBytes = 16u << 20;
     /// Arrays and objects nested deeper than this make a bank file unreadable; a real one has 4 levels.
     static constexpr int maxBankDepth = 256;
+    /// Starts the history keeps; older ones are dropped, so a long run does not grow it for ever.
+    static constexpr size_t historyLength = 1024;
 
     /// One listener at the origin.
     AudioSystem();
@@ -213,8 +216,8 @@ public:
     bool detachListener(int index);
 
     // ---- record ----
-    /// Every start so far, in the order of the starts. The view is valid until the next start.
-    const std::vector<AudioPlayRecord>& history() const { return history_; }
+    /// The last historyLength starts, in the order of the starts. The view is valid until the next start.
+    const std::deque<AudioPlayRecord>& history() const { return history_; }
 
     /// Frame phase 6: advances every instance, listener and sample load (see the top of the file).
     void endOfFrame() override;
@@ -237,7 +240,7 @@ private:
         Vector3 position;
         Ref<Transform> attached;
         AudioDistances distances;
-        int record = -1;  // index into history_ while sounding
+        int64_t record = -1;  // number of its start (0 up) while sounding
     };
     struct ListenerSlot {
         AudioListener pose;
@@ -255,13 +258,16 @@ private:
     void finish(Instance& instance, AudioEnd how, double now);
     /// Frees a released instance that has stopped.
     void freeIfDone(Instance& instance);
+    /// The record of the instance's start; null when it is not sounding or the record was dropped.
+    AudioPlayRecord* recordOf(const Instance& instance);
 
     std::map<std::string, Event, std::less<>> events_;
     std::vector<Instance> instances_;
     std::vector<uint32_t> freeSlots_;
     uint32_t nextSerial_ = 1;
     std::vector<ListenerSlot> listeners_;
-    std::vector<AudioPlayRecord> history_;
+    std::deque<AudioPlayRecord> history_;
+    int64_t historyDropped_ = 0;  // starts dropped from the front of history_
 };
 
 } // namespace engine

@@ -76,7 +76,7 @@ Tween& Tween::setAutoKill(bool autoKill) {
 
 Tween& Tween::setLink(const Object& owner) {
     if (TweenSystem* s = systemNow())
-        if (auto* r = s->live(id_)) r->link = Ref<Object>(const_cast<Object*>(&owner));
+        s->link(id_, owner);
     return *this;
 }
 

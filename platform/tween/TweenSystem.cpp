@@ -19,6 +19,8 @@ constexpr double endTolerance = 1e-6;
 // beyond that the loops in between are skipped.
 constexpr long long maxReplayedLoops = 64;
 constexpr double beforeStart = -1;
+// The index by object is pruned once its stale entries pass this many and outnumber the rest.
+constexpr size_t minStaleToPrune = 64;
 
 float blend(float a, float b, float e) { return a * (1 - e) + b * e; }
 
@@ -136,11 +138,43 @@ TweenId TweenSystem::make(Kind kind, float duration, Object* target) {
     r.generation = generation;
     r.alive = true;
     r.kind = kind;
+    r.serial = nextSerial_++;
     r.duration = std::max(0.0f, duration);
-    if (target) r.target = Ref<Object>(target);
     const TweenId id{slot + 1, generation};
+    if (target) {
+        r.target = Ref<Object>(target);
+        index(*target, id);
+    }
     active_.push_back(id);
     return id;
+}
+
+void TweenSystem::index(const Object& object, TweenId id) {
+    byObject_[object.id().key()].push_back(id);
+    ++indexEntries_;
+}
+
+void TweenSystem::link(TweenId id, const Object& owner) {
+    Record* r = live(id);
+    if (!r) return;
+    if (r->link.id() == owner.id()) return;
+    if (r->link.wasSet()) ++staleEntries_;
+    r->link = Ref<Object>(const_cast<Object*>(&owner));
+    index(owner, id);
+}
+
+void TweenSystem::pruneIndex() {
+    indexEntries_ = 0;
+    for (auto it = byObject_.begin(); it != byObject_.end();) {
+        const uint64_t key = it->first;
+        std::erase_if(it->second, [&](TweenId id) {
+            const Record* r = live(id);
+            return !r || (r->target.id().key() != key && r->link.id().key() != key);
+        });
+        indexEntries_ += it->second.size();
+        it = it->second.empty() ? byObject_.erase(it) : std::next(it);
+    }
+    staleEntries_ = 0;
 }
 
 bool TweenSystem::durationOk(float duration, std::string_view what) const {
@@ -155,7 +189,8 @@ void TweenSystem::destroy(TweenId id) {
     r->alive = false;
     ++r->generation;
     pendingFree_.push_back(id.index);
-    compactActive_ = true;
+    if (r->parent.index == 0) ++leftActive_;
+    staleEntries_ += (r->target.wasSet() ? 1 : 0) + (r->link.wasSet() ? 1 : 0);
     for (const Placement& p : r->children) destroy(p.child);
     if (busy_ == 0) flushFrees();
 }
@@ -169,12 +204,15 @@ void TweenSystem::flushFrees() {
         freeSlots_.push_back(index - 1);
     }
     pendingFree_.clear();
-    if (!compactActive_) return;
-    compactActive_ = false;
-    std::erase_if(active_, [this](TweenId id) {
-        const Record* r = live(id);
-        return !r || r->parent.index != 0;
-    });
+    // Compacting only once half the list has left keeps a kill from walking every tween.
+    if (leftActive_ > 0 && leftActive_ * 2 >= active_.size()) {
+        std::erase_if(active_, [this](TweenId id) {
+            const Record* r = live(id);
+            return !r || r->parent.index != 0;
+        });
+        leftActive_ = 0;
+    }
+    if (staleEntries_ >= minStaleToPrune && staleEntries_ * 2 >= indexEntries_) pruneIndex();
 }
 
 // ---- making tweens ----
@@ -258,18 +296,31 @@ Tween TweenSystem::sequence() { return Tween(make(Kind::sequence, 0, nullptr)); 
 int TweenSystem::killTweensOf(const Object& target, bool complete) {
     Busy busy(*this);
     const ObjectId want = target.id();
-    auto matches = [&](const Record& r) { return r.target.id() == want || r.link.id() == want; };
-    std::vector<TweenId> outer;
-    for (TweenId id : active_)
-        if (const Record* r = live(id); r && r->parent.index == 0 && matches(*r)) outer.push_back(id);
+    const auto found = byObject_.find(want.key());
+    if (found == byObject_.end()) return 0;
+    std::vector<TweenId> ids = std::move(found->second);
+    byObject_.erase(found);
+    indexEntries_ -= ids.size();
+    // Entries of tweens that are gone (or were linked elsewhere) leave the index with this key.
+    const size_t before = ids.size();
+    std::erase_if(ids, [&](TweenId id) {
+        const Record* r = live(id);
+        return !r || (r->target.id() != want && r->link.id() != want);
+    });
+    staleEntries_ -= std::min(staleEntries_, before - ids.size());
+    // A tween whose target and link are both `target` is listed twice; completions go in the
+    // order the tweens were made.
+    std::sort(ids.begin(), ids.end(), [&](TweenId a, TweenId b) { return live(a)->serial < live(b)->serial; });
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<TweenId> inner;
-    for (uint32_t i = 0; i < records_.size(); ++i) {
-        const Record& r = records_[i];
-        if (r.alive && r.parent.index != 0 && matches(r)) inner.push_back({i + 1, r.generation});
-    }
     int killed = 0;
-    for (TweenId id : outer) {
-        if (!live(id)) continue;
+    for (TweenId id : ids) {
+        const Record* r = live(id);
+        if (!r) continue;
+        if (r->parent.index != 0) {
+            inner.push_back(id);
+            continue;
+        }
         ++killed;
         killTween(id, complete);
     }
@@ -629,7 +680,7 @@ void TweenSystem::place(TweenId sequence, TweenId child, double at, bool usesLas
     c->delayElapsed = 0;
     c->parent = sequence;
     c->playing = true;
-    compactActive_ = true;
+    ++leftActive_;
     const auto pos = std::upper_bound(s->children.begin(), s->children.end(), start,
                                       [](double t, const Placement& p) { return t < p.start; });
     s->children.insert(pos, Placement{child, start});

@@ -50,6 +50,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -137,6 +138,7 @@ private:
     struct Record {
         uint32_t generation = 1;
         bool alive = false;
+        uint64_t serial = 0;  // order of making, over every slot
         Kind kind = Kind::value;
         Ref<Object> target;
         Ref<Object> link;
@@ -182,6 +184,12 @@ private:
     /// live(id) when the tween may still change its shape, else null with an error.
     Record* reshapable(TweenId id, std::string_view doing);
     TweenId make(Kind kind, float duration, Object* target);
+    /// Links the tween to `owner` (Tween::setLink), keeping the index by object up to date.
+    void link(TweenId id, const Object& owner);
+    /// Notes that `id` acts on `object`, for killTweensOf.
+    void index(const Object& object, TweenId id);
+    /// Drops the index's entries for tweens that are gone or no longer act on the object.
+    void pruneIndex();
     Tween makeTransformTween(Kind kind, Transform& target, Vector3 to, float duration);
     bool durationOk(float duration, std::string_view what) const;
     /// Frees the tween (and its children) with no callback; the slot is reused later.
@@ -215,10 +223,17 @@ private:
     std::deque<Record> records_;  // a deque: records stay in place as it grows
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> pendingFree_;
-    std::vector<TweenId> active_;    // not inside a sequence, in the order made
+    std::vector<TweenId> active_;    // not inside a sequence, in the order made (and some that left it)
     std::vector<TweenId> stepList_;  // this frame's snapshot of active_
     int busy_ = 0;
-    bool compactActive_ = false;  // active_ holds ids that were killed or went into a sequence
+    size_t leftActive_ = 0;  // ids in active_ that were killed or went into a sequence
+    uint64_t nextSerial_ = 1;
+    // Tweens by the object they act on (target or link), keyed by ObjectId::key(). Entries of
+    // tweens that are gone are dropped lazily: by killTweensOf, or all at once when they outnumber
+    // the rest, so each kill costs what it kills.
+    std::unordered_map<uint64_t, std::vector<TweenId>> byObject_;
+    size_t indexEntries_ = 0;
+    size_t staleEntries_ = 0;
 };
 
 } // namespace engine

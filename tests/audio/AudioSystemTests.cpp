@@ -245,7 +245,7 @@ TEST(AudioHistory, RecordsStartsParametersAndStopsInOrder) {
     w.framesUntilStopped(door);
     w.audio.setParameter(music, "dead", 1);  // silent: not a change of what played
 
-    const std::vector<engine::AudioPlayRecord>& h = w.audio.history();
+    const auto& h = w.audio.history();
     ASSERT_EQ(h.size(), 2u);
     EXPECT_EQ(h[0].path, "event:/Music/Temple");
     EXPECT_EQ(h[0].instance, 1u);
@@ -269,6 +269,31 @@ TEST(AudioHistory, RecordsStartsParametersAndStopsInOrder) {
     EXPECT_NEAR(h[1].startTime, 3.0 / 30, 1e-4);
     EXPECT_EQ(h[1].end, AudioEnd::playedOut);
     EXPECT_NEAR(h[1].endTime.value(), 33.0 / 30, 1e-4);
+}
+
+TEST(AudioHistory, KeepsTheLastStartsAndInstancesWhoseRecordWasDroppedPlayOn) {
+    AudioWorld w;
+    const AudioInstanceId music = w.play("event:/Music/Temple");  // instance 1, the oldest record
+    const engine::AudioEventDescription& door = *w.audio.findEvent("event:/SFX/Door");
+    const size_t starts = AudioSystem::historyLength + 10;
+    AudioInstanceId last;
+    for (size_t i = 0; i < starts; ++i) {
+        last = w.audio.createInstance(door);
+        w.audio.start(last);
+        w.audio.release(last);
+    }
+    const auto& h = w.audio.history();
+    ASSERT_EQ(h.size(), AudioSystem::historyLength);
+    EXPECT_EQ(h.front().instance, 12u) << "the music and the first ten doors are dropped";
+    EXPECT_EQ(h.back().instance, static_cast<uint32_t>(starts + 1));
+
+    w.log.clear();
+    EXPECT_TRUE(w.audio.setParameter(music, "dead", 1));
+    EXPECT_TRUE(w.audio.stop(music, AudioStopMode::immediate));
+    EXPECT_EQ(w.audio.playbackState(music), AudioPlaybackState::stopped);
+    EXPECT_GT(w.framesUntilStopped(last), 0);
+    EXPECT_EQ(h.back().end, AudioEnd::playedOut);
+    EXPECT_TRUE(w.log.lines().empty());
 }
 
 TEST(Audio3D, AttachedInstanceFollowsItsTransformAtTheEndOfEachFrame) {

@@ -388,6 +388,43 @@ TEST(TweenTargets, KillByTargetTakesEveryTweenOfThatTarget) {
     EXPECT_EQ(w.tweens.killTweensOf(b), 0);
 }
 
+TEST(TweenTargets, KillByObjectFollowsLinksAndKeepsTheRestRunning) {
+    TweenWorld w;
+    engine::Transform& a = w.make("a").transform();
+    engine::Transform& b = w.make("b").transform();
+    engine::Transform& c = w.make("c").transform();
+    std::vector<std::string> completed;
+    // Freed slots are reused newest first, so the order made differs from the slot order.
+    w.tweens.tweenFloat(0, 1, 1, [](float) {}).setLink(c);
+    w.tweens.tweenFloat(0, 1, 1, [](float) {}).setLink(c);
+    ASSERT_EQ(w.tweens.killTweensOf(c), 2);
+    Tween relinked = w.tweens.tweenFloat(0, 1, 1, [](float) {}).setLink(a).setLink(b);
+    Tween both = w.tweens.move(a, {1, 0, 0}, 1).setLink(a);
+    w.tweens.tweenFloat(0, 1, 1, [](float) {}).setLink(c).onComplete([&] { completed.push_back("first"); });
+    w.tweens.tweenFloat(0, 1, 1, [](float) {}).setLink(c).onComplete([&] { completed.push_back("second"); });
+
+    EXPECT_EQ(w.tweens.killTweensOf(a), 1) << "a tween whose target and link are the object counts once";
+    EXPECT_FALSE(both.valid());
+    EXPECT_TRUE(relinked.valid()) << "linked away from a";
+    EXPECT_EQ(w.tweens.killTweensOf(c, true), 2);
+    EXPECT_EQ(completed, (std::vector<std::string>{"first", "second"}));
+
+    // Killing object by object leaves the others stepping and counted.
+    std::vector<engine::Transform*> boxes;
+    for (int i = 0; i < 100; ++i) {
+        boxes.push_back(&w.make("box" + std::to_string(i)).transform());
+        w.tweens.move(*boxes.back(), {1, 0, 0}, 1);
+    }
+    for (int i = 0; i < 99; ++i) EXPECT_EQ(w.tweens.killTweensOf(*boxes[static_cast<size_t>(i)]), 1);
+    EXPECT_EQ(w.tweens.tweenCount(), 2);
+    w.step(15);
+    EXPECT_NEAR(boxes.back()->position().x, 0.75f, 0.01f) << "half way, eased OutQuad";
+    EXPECT_EQ(boxes.front()->position().x, 0);
+    EXPECT_EQ(w.tweens.killTweensOf(b), 1);
+    EXPECT_EQ(w.tweens.killTweensOf(*boxes.back()), 1);
+    EXPECT_EQ(w.tweens.tweenCount(), 0);
+}
+
 TEST(TweenTargets, DestroyedTargetKillsItsTweenQuietly) {
     TweenWorld w;
     engine::GameObject& box = w.make("box");
