@@ -148,7 +148,7 @@ int run(RunOptions options) {
     engine::SaveStore& saves = engine.service<engine::SaveStore>();
     if (!saves.setFolder(options.saveDir)) return 1;
     if (!saves.lockFolder()) {
-        engine::log::error("The run is refused: one run at a time uses a save folder (give another with --save-dir)");
+        engine::log::error("The run is refused: it must have its save folder to itself (give another with --save-dir)");
         return 1;
     }
     engine::Screen& screen = engine.service<engine::Screen>();

@@ -1,18 +1,18 @@
 #include "save/SaveStore.h"
 
 #include "core/JsonText.h"
-#include "core/TextFile.h"
 #include "core/Log.h"
+#include "core/TextFile.h"
 
 #include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -471,7 +471,22 @@ SaveStore::File SaveStore::readFromDisk(const std::string& name) {
     const fs::path path = pathOf(name);
     File f;
     std::string reason;
-    if (std::optional<json> document = readDocument(path, reason)) {
+    std::optional<json> document = readDocument(path, reason);
+    if (!document && !reason.empty() && !holdsFolder()) {
+        // Moving it aside changes the folder, so that takes the lock; then it is read again, as
+        // the store that held the lock until now may just have written it whole.
+        std::string busy;
+        if (!holdFolder(busy)) {
+            log::error("Save file {} cannot be read ({}); it is left as it is and not written: the save folder "
+                       "cannot be locked ({})",
+                       path.string(), reason, busy);
+            f.blocked = true;
+            return f;
+        }
+        reason.clear();
+        document = readDocument(path, reason);
+    }
+    if (document) {
         f.document = std::move(*document);
         f.onDisk = true;
     } else if (!reason.empty()) {
@@ -481,12 +496,7 @@ SaveStore::File SaveStore::readFromDisk(const std::string& name) {
 }
 
 bool SaveStore::keepAside(const std::filesystem::path& path, const std::string& reason) {
-    if (std::string busy; !holdFolder(busy)) {
-        log::error("Save file {} cannot be read ({}); it is left as it is and not written: the save folder cannot "
-                   "be locked ({})",
-                   path.string(), reason, busy);
-        return false;
-    }
+    assert(holdsFolder() && "a change on disk takes the folder's lock first");
     std::error_code ec;
     for (int n = 1; n <= maxKeptAside; ++n) {
         fs::path aside = path;

@@ -543,6 +543,11 @@ TEST_F(SaveTest, ASecondStoreOnTheFolderReadsButChangesNothingUntilTheFirstLetsG
     auto second = open();
     EXPECT_EQ(second->load<int>("saveData?tag=one"), 1) << "reading needs no lock";
     ASSERT_TRUE(first->save("saveData?tag=two", 2));
+    writeText(dir / "broken.json", "{");
+    EXPECT_FALSE(second->exists("broken?tag=x"));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"broken.json", "saveData.json"}))
+        << "an unreadable file is left for the store that holds the folder";
+    EXPECT_TRUE(errorContains("it is left as it is and not written"));
     log.clear();
 
     EXPECT_FALSE(second->save("saveData?tag=three", 3));
