@@ -87,7 +87,7 @@ void ActionCallCountAction::describe(engine::Describer<ActionCallCountAction>& d
     d.base<ActionEvent>();
     d.field("maxCount", &ActionCallCountAction::maxCount);
     d.field("callList", &ActionCallCountAction::callList);
-    d.field("callCount", &ActionCallCountAction::callCount);
+    d.state("callCount", &ActionCallCountAction::callCount);
 }
 QMR_REGISTER(ActionCallCountAction);
 

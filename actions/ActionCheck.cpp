@@ -171,7 +171,7 @@ void ActionCheckCount::describe(engine::Describer<ActionCheckCount>& d) {
     d.base<ActionEvent>();
     d.field("enterAction", &ActionCheckCount::enterAction);
     d.field("exitAction", &ActionCheckCount::exitAction);
-    d.field("inCount", &ActionCheckCount::inCount);
+    d.state("inCount", &ActionCheckCount::inCount);
     d.method("plusCount", &ActionCheckCount::plusCount);
     d.method("minusCount", &ActionCheckCount::minusCount);
 }

@@ -195,7 +195,7 @@ void ActionCheckAngle::describe(engine::Describer<ActionCheckAngle>& d) {
     d.base<ActionEvent>();
     d.field("checkList", &ActionCheckAngle::checkList);
     d.field("isNextActionFalseCall", &ActionCheckAngle::isNextActionFalseCall);
-    d.field("keyList", &ActionCheckAngle::keyList);
+    d.state("keyList", &ActionCheckAngle::keyList);
 }
 QMR_REGISTER(ActionCheckAngle);
 
@@ -203,7 +203,7 @@ void ActionCheckAngleMulti::describe(engine::Describer<ActionCheckAngleMulti>& d
     d.base<ActionEvent>();
     d.field("checkList", &ActionCheckAngleMulti::checkList);
     d.field("isNextActionFalseCall", &ActionCheckAngleMulti::isNextActionFalseCall);
-    d.field("keyList", &ActionCheckAngleMulti::keyList);
+    d.state("keyList", &ActionCheckAngleMulti::keyList);
 }
 QMR_REGISTER(ActionCheckAngleMulti);
 
@@ -211,8 +211,8 @@ void ActionCheckRange::describe(engine::Describer<ActionCheckRange>& d) {
     d.base<ActionEvent>();
     d.field("loopAction", &ActionCheckRange::loopAction);
     d.field("checkList", &ActionCheckRange::checkList);
-    d.field("keyList", &ActionCheckRange::keyList);
-    d.field("watchers", &ActionCheckRange::watchers);
+    d.state("keyList", &ActionCheckRange::keyList);
+    d.state("watchers", &ActionCheckRange::watchers);
 }
 QMR_REGISTER(ActionCheckRange);
 

@@ -133,9 +133,9 @@ void ActionEvent::describe(engine::Describer<ActionEvent>& d) {
     d.field("nextStyle", &ActionEvent::nextStyle);
     d.field("nextNum", &ActionEvent::nextNum);
     d.field("isUseCheck", &ActionEvent::isUseCheck);
-    d.field("reCall", &ActionEvent::reCall);
+    d.state("reCall", &ActionEvent::reCall);
     d.field("notReCall", &ActionEvent::notReCall);
-    d.field("isReset", &ActionEvent::isReset);
+    d.state("isReset", &ActionEvent::isReset);
     d.field("rememberUseCheck", &ActionEvent::rememberUseCheck);
     d.method("action", static_cast<void (ActionEvent::*)()>(&ActionEvent::action));
     d.method("reCallnextAction", &ActionEvent::reCallnextAction);

@@ -107,7 +107,7 @@ void RangeCheckInOut::describe(engine::Describer<RangeCheckInOut>& d) {
     d.field("range", &RangeCheckInOut::range);
     d.field("inAction", &RangeCheckInOut::inAction);
     d.field("outAction", &RangeCheckInOut::outAction);
-    d.field("dis", &RangeCheckInOut::dis);
+    d.state("dis", &RangeCheckInOut::dis);
 }
 
 void checkBoolSet::describe(engine::Describer<checkBoolSet>& d) {
@@ -140,7 +140,7 @@ void DisCheckAction::describe(engine::Describer<DisCheckAction>& d) {
     d.field("isOnlyTarget", &DisCheckAction::isOnlyTarget);
     d.field("isEnable", &DisCheckAction::isEnable);
     d.field("isMany", &DisCheckAction::isMany);
-    d.field("checkValue", &DisCheckAction::checkValue);
+    d.state("checkValue", &DisCheckAction::checkValue);
 }
 
 void DisCheckAction_Mummy::describe(engine::Describer<DisCheckAction_Mummy>& d) {

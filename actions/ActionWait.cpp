@@ -148,7 +148,7 @@ void ActionWait::describe(engine::Describer<ActionWait>& d) {
     d.base<ActionEvent>();
     d.field("isBlock", &ActionWait::isBlock);
     d.field("delayTime", &ActionWait::delayTime);
-    d.field("callCount", &ActionWait::callCount);
+    d.state("callCount", &ActionWait::callCount);
 }
 QMR_REGISTER(ActionWait);
 
@@ -157,7 +157,7 @@ void ActionAutoCall::describe(engine::Describer<ActionAutoCall>& d) {
     d.field("actionList", &ActionAutoCall::actionList);
     d.field("isRealTime", &ActionAutoCall::isRealTime);
     d.field("checkFun", &ActionAutoCall::checkFun);
-    d.field("isQuit", &ActionAutoCall::isQuit);
+    d.state("isQuit", &ActionAutoCall::isQuit);
 }
 QMR_REGISTER(ActionAutoCall);
 
@@ -168,14 +168,14 @@ void ActionCallWait::describe(engine::Describer<ActionCallWait>& d) {
     d.field("waitType", &ActionCallWait::waitType);
     d.field("callCountRESET", &ActionCallWait::callCountRESET);
     d.field("falseAction", &ActionCallWait::falseAction);
-    d.field("callCount", &ActionCallWait::callCount);
+    d.state("callCount", &ActionCallWait::callCount);
 }
 QMR_REGISTER(ActionCallWait);
 
 void ActionCallWaitLock::describe(engine::Describer<ActionCallWaitLock>& d) {
     d.base<ActionEvent>();
     d.field("delayTime", &ActionCallWaitLock::delayTime);
-    d.field("isCallOn", &ActionCallWaitLock::isCallOn);
+    d.state("isCallOn", &ActionCallWaitLock::isCallOn);
 }
 QMR_REGISTER(ActionCallWaitLock);
 

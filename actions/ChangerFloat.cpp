@@ -169,21 +169,21 @@ void ChangerFloat::describe(engine::Describer<ChangerFloat>& d) {
     d.field("isDebug", &ChangerFloat::isDebug);
     d.field("useTween", &ChangerFloat::useTween);
     d.field("ease", &ChangerFloat::ease);
-    d.field("tweener", &ChangerFloat::tweener);
+    d.state("tweener", &ChangerFloat::tweener);
     d.field("changeCurve", &ChangerFloat::changeCurve);
     d.field("time", &ChangerFloat::time);
     d.field("start", &ChangerFloat::start);
     d.field("end", &ChangerFloat::end);
-    d.field("mid", &ChangerFloat::mid);
-    d.field("aniStart", &ChangerFloat::aniStart);
-    d.field("aniMid", &ChangerFloat::aniMid);
-    d.field("aniEnd", &ChangerFloat::aniEnd);
-    d.field("aniTimeStart", &ChangerFloat::aniTimeStart);
-    d.field("aniTimeMid", &ChangerFloat::aniTimeMid);
-    d.field("aniTimeEnd", &ChangerFloat::aniTimeEnd);
-    d.field("realValue", &ChangerFloat::realValue);
-    d.field("timeValue", &ChangerFloat::timeValue);
-    d.field("isFirstSet", &ChangerFloat::isFirstSet);
+    d.state("mid", &ChangerFloat::mid);
+    d.state("aniStart", &ChangerFloat::aniStart);
+    d.state("aniMid", &ChangerFloat::aniMid);
+    d.state("aniEnd", &ChangerFloat::aniEnd);
+    d.state("aniTimeStart", &ChangerFloat::aniTimeStart);
+    d.state("aniTimeMid", &ChangerFloat::aniTimeMid);
+    d.state("aniTimeEnd", &ChangerFloat::aniTimeEnd);
+    d.state("realValue", &ChangerFloat::realValue);
+    d.state("timeValue", &ChangerFloat::timeValue);
+    d.state("isFirstSet", &ChangerFloat::isFirstSet);
     d.field("isMaxEndValue", &ChangerFloat::isMaxEndValue);
 }
 

@@ -104,8 +104,8 @@ void FMODSoundManager::soundValue(const std::string& tag) {
 void FMODSoundManager::describe(engine::Describer<FMODSoundManager>& d) {
     d.field("callList", &FMODSoundManager::callList);
     d.field("changeList", &FMODSoundManager::changeList);
-    d.field("tagList", &FMODSoundManager::tagList);
-    d.field("changeTagLIst", &FMODSoundManager::changeTagLIst);
+    d.state("tagList", &FMODSoundManager::tagList);
+    d.state("changeTagLIst", &FMODSoundManager::changeTagLIst);
     d.method("soundCall", &FMODSoundManager::soundCall);
     d.method("soundValue", &FMODSoundManager::soundValue);
 }
@@ -168,8 +168,8 @@ void FModSoundMute::BGMMuteOff() {
 
 void FModSoundMute::describe(engine::Describer<FModSoundMute>& d) {
     d.field("targetList", &FModSoundMute::targetList);
-    d.field("fmodEmitterList", &FModSoundMute::fmodEmitterList);
-    d.field("isFirstSetting", &FModSoundMute::isFirstSetting);
+    d.state("fmodEmitterList", &FModSoundMute::fmodEmitterList);
+    d.state("isFirstSetting", &FModSoundMute::isFirstSetting);
     d.method("init", &FModSoundMute::init);
     d.method("firstSetting", &FModSoundMute::firstSetting);
     d.method("EffectMuteOn", &FModSoundMute::EffectMuteOn);
@@ -199,9 +199,9 @@ void FMODSoundListener::lateUpdate() {
 }
 
 void FMODSoundListener::describe(engine::Describer<FMODSoundListener>& d) {
-    d.field("_transform", &FMODSoundListener::_transform);
-    d.field("posTran", &FMODSoundListener::posTran);
-    d.field("rotTran", &FMODSoundListener::rotTran);
+    d.state("_transform", &FMODSoundListener::_transform);
+    d.state("posTran", &FMODSoundListener::posTran);
+    d.state("rotTran", &FMODSoundListener::rotTran);
 }
 QMR_REGISTER(FMODSoundListener);
 

@@ -12,6 +12,8 @@
 #include "player/BackGroundMoveInterface.h"
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
+#include "tween/TweenSystem.h"
+#include "ui/Image.h"
 
 #include <optional>
 
@@ -353,9 +355,42 @@ void GameManager::closeCall() {
     isMenu = false;
 }
 
-void GameManager::MenuDisable() { setMenuObjects(false, false); }
+void GameManager::setFadeImageActive(bool active) {
+    if (engine::Image* fade = fadeImage.get()) fade->gameObject().setActive(active);
+}
 
-void GameManager::MenuEnable() { setMenuObjects(true, true); }
+void GameManager::MenuDisable() {
+    setMenuObjects(false, false);
+    setFadeImageActive(false);
+}
+
+void GameManager::MenuEnable() {
+    setMenuObjects(true, true);
+    setFadeImageActive(true);
+}
+
+void GameManager::fadeOn(engine::Color ago, engine::Color next, float time, bool) {
+    engine::Image* fade = fadeImage.get();
+    if (!fade) {
+        engine::log::info("게임오버용 페이드 이미지가 설정되어있지 않습니다");
+        return;
+    }
+    if (!fade->gameObject().activeInHierarchy() || !fade->enabled()) {
+        fade->gameObject().setActive(true);
+        fade->setEnabled(true);
+    }
+    engine::TweenSystem& tweens = engine::TweenSystem::current();
+    // A fade started again takes over: an older one must not write its colours afterwards.
+    tweens.killTweensOf(*fade);
+    fade->color = ago;
+    tweens.color(*fade, next, time).setClock(engine::TweenClock::unscaled);
+    for (engine::Image* below : fade->gameObject().getComponentsInChildren<engine::Image>(true)) {
+        if (below == fade) continue;
+        tweens.killTweensOf(*below);
+        below->color = engine::Color(1, 1, 1, 0);
+        tweens.color(*below, engine::Color::white(), time).setClock(engine::TweenClock::unscaled);
+    }
+}
 
 // ---- gimmick close button ----
 
@@ -381,27 +416,28 @@ void GameManager::gimmickCloseCall() {
 }
 
 void GameManager::describe(engine::Describer<GameManager>& d) {
-    d.field("playerTran", &GameManager::playerTran);
-    d.field("camera", &GameManager::camera);
+    d.state("playerTran", &GameManager::playerTran);
+    d.state("camera", &GameManager::camera);
     d.field("scriptManager", &GameManager::scriptManager);
     d.field("sectionNum", &GameManager::sectionNum);
     d.field("sectionAction", &GameManager::sectionAction);
     d.field("loadAction", &GameManager::loadAction);
-    d.field("stopeMathod", &GameManager::stopeMathod);
-    d.field("startMathod", &GameManager::startMathod);
-    d.field("rememberTimeScale", &GameManager::rememberTimeScale);
-    d.field("isTimeCtrl", &GameManager::isTimeCtrl);
-    d.field("backGroundMovingObj", &GameManager::backGroundMovingObj);
+    d.state("stopeMathod", &GameManager::stopeMathod);
+    d.state("startMathod", &GameManager::startMathod);
+    d.state("rememberTimeScale", &GameManager::rememberTimeScale);
+    d.state("isTimeCtrl", &GameManager::isTimeCtrl);
+    d.state("backGroundMovingObj", &GameManager::backGroundMovingObj);
     d.field("useNavMesh", &GameManager::useNavMesh);
-    d.field("asy", &GameManager::asy);
+    d.state("asy", &GameManager::asy);
     d.field("bgmEmitter", &GameManager::bgmEmitter);
-    d.field("deadFMOD_Parameter", &GameManager::deadFMOD_Parameter);
+    d.state("deadFMOD_Parameter", &GameManager::deadFMOD_Parameter);
     d.field("btnMenu", &GameManager::btnMenu);
     d.field("btnOptions", &GameManager::btnOptions);
-    d.field("isMenu", &GameManager::isMenu);
+    d.state("isMenu", &GameManager::isMenu);
+    d.field("fadeImage", &GameManager::fadeImage);
     d.field("gameOverAction", &GameManager::gameOverAction);
-    d.field("gimmickCloseButton", &GameManager::gimmickCloseButton);
-    d.field("isSceneChange", &GameManager::isSceneChange);
+    d.state("gimmickCloseButton", &GameManager::gimmickCloseButton);
+    d.state("isSceneChange", &GameManager::isSceneChange);
     d.method("stopTime", &GameManager::stopTime);
     d.method("startTime", &GameManager::startTime);
     d.method("setMovePlayer", &GameManager::setMovePlayer);

@@ -10,6 +10,7 @@
 #include "frame/Multicast.h"
 #include "frame/StageNum.h"
 #include "gimmicks/GetPlayerTran.h"
+#include "math/Color.h"
 #include "math/Vector.h"
 #include "player/PlayerCtrl.h"
 #include "time/Routine.h"
@@ -18,6 +19,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Image;
+}
 
 namespace qmr {
 
@@ -62,6 +67,7 @@ public:
     engine::Ref<engine::GameObject> btnMenu;
     std::vector<engine::Ref<engine::GameObject>> btnOptions;
     bool isMenu = false;
+    engine::Ref<engine::Image> fadeImage;     // the scene's own full-screen fade, optional
     engine::Ref<ActionEvent> gameOverAction;  // run before a developer reload or full reset
     engine::Ref<GimmickCloseBtn> gimmickCloseButton;
     bool isSceneChange = false;  // a developer reload is running
@@ -126,8 +132,12 @@ public:
     // ---- older interface menu ----
     void MenuCall();
     void closeCall();
+    /// Hide or show the menu button, every option button and the fade image's object.
     void MenuDisable();
     void MenuEnable();
+    /// The scene's own fade: the fade image from `ago` to `next` and every image below it from
+    /// clear to opaque white, over `time` unscaled seconds. `isEnable` has no effect.
+    void fadeOn(engine::Color ago, engine::Color next, float time, bool isEnable);
 
     // ---- gimmick close button ----
     void setGimmickCloseButton(GimmickCloseBtn* closeBtn);
@@ -147,6 +157,7 @@ private:
     std::optional<std::string> sceneToReload();
     void setMusicParameter(const char* name, float value);
     void setMenuObjects(bool menuButton, bool options);
+    void setFadeImageActive(bool active);
     /// The hub that changes scenes; null, logged, when there is none.
     UISceneManager* sceneChanger();
     engine::Routine Loading_Func(std::string name);

@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "frame/GameManager.h"
+#include "render/Renderer.h"
 
 namespace qmr {
 
@@ -34,9 +35,10 @@ void GameObjectParent::startSet() {
 void GameObjectParent::describe(engine::Describer<GameObjectParent>& d) {
     d.field("checkCONTENTS", &GameObjectParent::checkCONTENTS);
     d.field("CONTENTS", &GameObjectParent::CONTENTS);
-    d.field("isTimeStop", &GameObjectParent::isTimeStop);
+    d.state("isTimeStop", &GameObjectParent::isTimeStop);
     d.field("isGuiTest", &GameObjectParent::isGuiTest);
-    d.field("firstStart", &GameObjectParent::firstStart);
+    d.field("outLineRenderer", &GameObjectParent::outLineRenderer);
+    d.state("firstStart", &GameObjectParent::firstStart);
 }
 QMR_REGISTER(GameObjectParent);
 

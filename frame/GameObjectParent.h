@@ -3,8 +3,14 @@
 // designer's note and, on the first frame, the registration for stopping time.
 #include "core/Component.h"
 #include "core/GameObject.h"
+#include "core/Ref.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
 
 namespace qmr {
 
@@ -16,6 +22,8 @@ public:
     std::string CONTENTS;        // designer's note, appended to log lines
     bool isTimeStop = false;     // between a timeStop and the next timeStart
     bool isGuiTest = false;      // editor switch for debug drawing
+    /// Outlined by the input hub when the player taps this object; empty means no outline.
+    std::vector<engine::Ref<engine::Renderer>> outLineRenderer;
     bool firstStart = false;     // registered with a GameManager
 
     /// First frame: startSet. A kind with its own first-frame step calls this one too.

@@ -4,6 +4,7 @@
 #include "reflect/Describer.h"
 #include "frame/UISceneManager.h"
 #include "save/SaveStore.h"
+#include "services/Alert.h"
 #include "services/GameServices.h"
 
 namespace qmr {
@@ -71,6 +72,7 @@ void GameServicesVantle::UnlockAchievement(std::string title) {
     if (engine::SaveStore::current().exists(key)) return;
     if (!found) {
         engine::log::info("title이 해당사항이 없습니다{}", title);
+        engine::Alert::current().show("Alert", "Please select an achievement to unlock." + title);
         return;
     }
     // Only a success is kept: a failed unlock is tried again on the next call.
@@ -81,7 +83,7 @@ void GameServicesVantle::UnlockAchievement(std::string title) {
 }
 
 void GameServicesVantle::describe(engine::Describer<GameServicesVantle>& d) {
-    d.field("selectedAchievement", &GameServicesVantle::selectedAchievement);
+    d.state("selectedAchievement", &GameServicesVantle::selectedAchievement);
     d.method("Login", &GameServicesVantle::Login);
     d.method("SignOut", &GameServicesVantle::SignOut);
     d.method("ShowAchievementUI", &GameServicesVantle::ShowAchievementUI);

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
 namespace qmr {
 
 /// A list of strings kept as one map value.
@@ -20,11 +25,19 @@ struct ListStringArrayStorage {
     }
 };
 
+/// The interface pieces behind one tag of a script reader: the text it writes and its images.
+struct UISet {
+    engine::Ref<engine::Text> textUI;
+    std::vector<engine::Ref<engine::Image>> imageUI;
+    static void describe(engine::Describer<UISet>& d);
+};
+
 using IntActionDictionary = engine::SerializedMap<int, engine::Ref<ActionEvent>>;
 using IntTransformDictionary = engine::SerializedMap<int, engine::Ref<engine::Transform>>;
 using StageNumStringDictionary = engine::SerializedMap<StageNum, std::string>;
 using StringGameObjectDictionary = engine::SerializedMap<std::string, engine::Ref<engine::Object>>;
 using StringLIstStringDictionary = engine::SerializedMap<std::string, ListStringArrayStorage>;
+using StringUISetDictionary = engine::SerializedMap<std::string, UISet>;
 using StringSceneObjectDictionary = engine::SerializedMap<std::string, engine::Ref<engine::GameObject>>;
 using TagActionEventDictionary = engine::SerializedMap<std::string, engine::Ref<ActionEvent>>;
 using GameObjectActionEventDictionary = engine::SerializedMap<engine::Ref<engine::GameObject>, engine::Ref<ActionEvent>>;

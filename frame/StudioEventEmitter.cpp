@@ -224,6 +224,7 @@ void StudioEventEmitter::describe(engine::Describer<StudioEventEmitter>& d) {
     d.field("OverrideAttenuation", &StudioEventEmitter::OverrideAttenuation);
     d.field("OverrideMinDistance", &StudioEventEmitter::OverrideMinDistance);
     d.field("OverrideMaxDistance", &StudioEventEmitter::OverrideMaxDistance);
+    d.state("hasTriggered", &StudioEventEmitter::hasTriggered);
     d.method("Play", &StudioEventEmitter::Play);
     d.method("PlayOne", &StudioEventEmitter::PlayOne);
     d.method("Stop", &StudioEventEmitter::Stop);

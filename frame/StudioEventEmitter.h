@@ -89,8 +89,7 @@ public:
     bool OverrideAttenuation = false;
     float OverrideMinDistance = -1;  // metres; -1 keeps the event's own
     float OverrideMaxDistance = -1;
-    /// Play state, not scene data: a copy of this emitter starts unplayed.
-    bool hasTriggered = false;
+    bool hasTriggered = false;  // played once (what TriggerOnce tests); a copy starts unplayed
 
     void start() override;
     void onEnable() override;

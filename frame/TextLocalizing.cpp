@@ -202,8 +202,8 @@ void TextLocalizing::describe(engine::Describer<TextLocalizing>& d) {
     d.field("defualtSize", &TextLocalizing::defualtSize);
     d.field("fontSize", &TextLocalizing::fontSize);
     d.field("myText", &TextLocalizing::myText);
-    d.field("isInit", &TextLocalizing::isInit);
-    d.field("thisFontStyle", &TextLocalizing::thisFontStyle);
+    d.state("isInit", &TextLocalizing::isInit);
+    d.state("thisFontStyle", &TextLocalizing::thisFontStyle);
 }
 QMR_REGISTER(TextLocalizing);
 

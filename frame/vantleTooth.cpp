@@ -10,6 +10,7 @@
 #include "services/Attribution.h"
 #include "services/Toast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -58,6 +59,22 @@ template <class N> bool inRange(CheckType checkType, N dis, N range, N rangeMin)
     return false;
 }
 
+/// A rounding unit as designers wrote it: steps / scale, with scale a power of ten, the fewest
+/// decimals that give the float back (0.1f is 1 / 10). A unit without such a short form is itself.
+struct DecimalUnit {
+    double steps;
+    double scale;
+};
+
+DecimalUnit decimalUnitOf(float unit) {
+    double scale = 1;
+    for (int decimals = 0; decimals <= 15; ++decimals, scale *= 10) {
+        const double steps = std::nearbyint(static_cast<double>(unit) * scale);
+        if (steps > 0 && static_cast<float>(steps / scale) == unit) return {steps, scale};
+    }
+    return {static_cast<double>(unit), 1};
+}
+
 /// a / b with the IEEE answers for a zero divisor (infinity, or NaN for 0/0), spelled out so the
 /// sanitizer build does not stop at the division.
 float ieeeDivide(float a, float b) {
@@ -86,15 +103,22 @@ float vantleTooth::ratio(float value, float startValue, float endValue) {
 
 float vantleTooth::roundingOff(float value, float unit) {
     if (value == 0) return 0;
-    if (unit <= 0) {
+    if (!(unit > 0)) {
         // Infinity would travel on into positions; the value as it stands is the safer answer.
         engine::log::info("반올림 기준값이 0보다 작을수 없습니다.");
         return value;
     }
-    float q = std::trunc(value / unit);
-    const float r = std::fmod(value, unit);
-    if (absFloat(r) > unit / 2) q += r > 0 ? 1.0f : -1.0f;
-    return q == 0 ? 0.0f : q * unit;
+    // In float, 0.1 is a little more than a tenth, so 1.0 / 0.1 leaves a remainder of almost a
+    // whole unit and rounds up to 1.1. Counting in the unit's decimal steps in double keeps every
+    // value on the grid where it is, and a value within float error of a half is a half.
+    const DecimalUnit grid = decimalUnitOf(unit);
+    const double x = static_cast<double>(value) * grid.scale / grid.steps;
+    double q = std::trunc(x);
+    const double fraction = std::abs(x - q);
+    const double tolerance = std::min(0.25, std::abs(x) * std::numeric_limits<float>::epsilon());
+    if (fraction > 0.5 + tolerance) q += x > 0 ? 1 : -1;  // exact halves stay toward zero
+    if (q == 0) return 0.0f;
+    return static_cast<float>(q * grid.steps / grid.scale);
 }
 
 float vantleTooth::checkRange(float value, float min, float max) {
@@ -272,6 +296,9 @@ engine::Component* vantleTooth::copyComponent(const engine::Component& original,
     std::vector<const engine::GameObject*> objects;
     std::vector<const engine::Object*> assets;
     engine::WriteContext write;
+    // Designer fields only: play state (registrations, counters, "has run" flags) would make the
+    // copy behave as if it had run already.
+    write.designerOnly = true;
     write.idOf = [&](const engine::GameObject& g) {
         objects.push_back(&g);
         return "@" + std::to_string(objects.size() - 1);
@@ -304,6 +331,7 @@ engine::Component* vantleTooth::copyComponent(const engine::Component& original,
     const void* from = type.self(const_cast<engine::Component*>(&original));
     void* to = type.self(copy);
     for (const engine::FieldInfo& f : type.fields) {
+        if (f.playState) continue;
         read.pushField(f.name);
         f.read(to, f.write(from, write), read);
         read.popField();

@@ -87,8 +87,10 @@ public:
     static float ratio(float value, float baseValue);
     /// value over the distance between the two bounds, unguarded.
     static float ratio(float value, float startValue, float endValue);
-    /// `value` rounded to a multiple of `unit`, halves toward zero. A unit of 0 or less is logged
-    /// and gives `value` back unchanged (0 stays 0 without a log line).
+    /// `value` rounded to a multiple of `unit`, halves toward zero. Multiples are counted in the
+    /// unit's decimal form (0.1 as a tenth), so a value on the grid comes back as itself and a
+    /// value within float error of a half counts as a half. A unit of 0 or less (or not a number)
+    /// is logged and gives `value` back unchanged (0 stays 0 without a log line).
     static float roundingOff(float value, float unit);
     /// `value` clamped to [min, max] (min wins when the bounds cross).
     static float checkRange(float value, float min, float max);
@@ -144,9 +146,10 @@ public:
     /// Calls init on every I_Init of the target's subtree, in getChildsComponent order.
     static void initCall(engine::GameObject* target);
     /// Adds to `destination` a new component of the run-time class of `original` and copies every
-    /// described field into it (references, lists and assets shared, not duplicated; the enabled
-    /// flag is not copied). The copy wakes before its fields are set, as any added component.
-    /// Null, logged, when either is missing or the class cannot be made.
+    /// described designer field into it (references, lists and assets shared, not duplicated).
+    /// Play state (described with `state`, records' included) and the enabled flag are not
+    /// copied: the copy starts as if it had never run. The copy wakes before its fields are set,
+    /// as any added component. Null, logged, when either is missing or the class cannot be made.
     template <class T> static T* CopyComponent(T* original, engine::GameObject* destination) {
         const engine::Component* source = dynamic_cast<const engine::Component*>(original);
         if (!source || !destination) {

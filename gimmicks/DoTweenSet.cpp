@@ -91,13 +91,13 @@ engine::Routine DoTweenSet::tweenerEnd() {
 }
 
 void DoTweenSet::describe(engine::Describer<DoTweenSet>& d) {
-    d.field("tweener", &DoTweenSet::tweener);
+    d.state("tweener", &DoTweenSet::tweener);
     d.field("startValue", &DoTweenSet::startValue);
     d.field("endValue", &DoTweenSet::endValue);
     d.field("delayTime", &DoTweenSet::delayTime);
     d.field("ease", &DoTweenSet::ease);
     d.field("isUse", &DoTweenSet::isUse);
-    d.field("isInUse", &DoTweenSet::isInUse);
+    d.state("isInUse", &DoTweenSet::isInUse);
 }
 
 } // namespace qmr

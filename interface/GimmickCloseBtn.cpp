@@ -16,8 +16,18 @@ void setActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool
 
 } // namespace
 
+void GimmickCloseBtn::awake() {
+    setActive(upDown, false);
+    setActive(rightLeft, false);
+    setActive(closeBtn, false);
+    setActive(parentTran, false);
+}
+
 void GimmickCloseBtn::onEnable() {
-    if (GameManager* manager = GameManager::instens.get()) manager->setGimmickCloseButton(this);
+    GameManager* manager = GameManager::instens.get();
+    if (!manager) return;
+    manager->setGimmickCloseButton(this);
+    setActive(closeBtn, false);
 }
 
 void GimmickCloseBtn::closeBtnOn(XYZ angle) {
@@ -40,6 +50,19 @@ void GimmickCloseBtn::closeBtnOff() {
     isCancleBtnOn = false;
 }
 
+void GimmickCloseBtn::gimmickClose() {
+    GameManager* manager = GameManager::instens.get();
+    if (!manager) {
+        engine::log::error("{}: GimmickCloseBtn was pressed, but there is no GameManager to end the gimmick", name());
+        return;
+    }
+    manager->gimmickCloseCall();
+}
+
+void GimmickCloseBtn::pauseOn() { setActive(parentTran, false); }
+
+void GimmickCloseBtn::pauseOff() { setActive(parentTran, true); }
+
 void GimmickCloseBtn::showArrows(XYZ angle) {
     engine::log::info("취소버튼 호출");
     // Either way the overlay is in use.
@@ -58,8 +81,11 @@ void GimmickCloseBtn::describe(engine::Describer<GimmickCloseBtn>& d) {
     d.field("closeBtn", &GimmickCloseBtn::closeBtn);
     d.field("upDown", &GimmickCloseBtn::upDown);
     d.field("rightLeft", &GimmickCloseBtn::rightLeft);
-    d.field("isCancleBtnOn", &GimmickCloseBtn::isCancleBtnOn);
+    d.state("isCancleBtnOn", &GimmickCloseBtn::isCancleBtnOn);
     d.method("closeBtnOff", static_cast<void (GimmickCloseBtn::*)()>(&GimmickCloseBtn::closeBtnOff));
+    d.method("gimmickClose", &GimmickCloseBtn::gimmickClose);
+    d.method("pauseOn", &GimmickCloseBtn::pauseOn);
+    d.method("pauseOff", &GimmickCloseBtn::pauseOff);
 }
 QMR_REGISTER(GimmickCloseBtn);
 

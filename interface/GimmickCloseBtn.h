@@ -1,6 +1,7 @@
 #pragma once
 // The overlay shown while the player drags a selected gimmick: arrows for the drag axes and a
-// close control that ends the use of the gimmick.
+// close control that ends the use of the gimmick. It lives in its stage scene and registers with
+// that scene's GameManager, which shows and hides it for actions and gimmicks.
 #include "actions/ActionRecords.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -18,7 +19,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> rightLeft;    // arrows for horizontal drags
     bool isCancleBtnOn = false;                                // the overlay is in use
 
-    /// Registers with the scene's GameManager.
+    /// Creation: the arrows, the close control and the overlay start hidden.
+    void awake() override;
+    /// Registers with the scene's GameManager (when there is one) and hides the close control.
     void onEnable() override;
 
     /// Shows the overlay with the arrows for `angle` and the close control.
@@ -27,6 +30,12 @@ public:
     void closeBtnOff(XYZ angle);
     /// Hides the whole overlay.
     void closeBtnOff();
+    /// The close control's press: the scene's GameManager ends the use of the gimmick.
+    void gimmickClose();
+    /// Hide and show the overlay root while the game is paused; the pause menu calls them only
+    /// while isCancleBtnOn is set.
+    void pauseOn();
+    void pauseOff();
 
     static void describe(engine::Describer<GimmickCloseBtn>& d);
 

@@ -12,7 +12,7 @@ void FollowCam::onDestroy() {
 
 void FollowCam::describe(engine::Describer<FollowCam>& d) {
     d.base<GameObjectParent>();
-    d.field("turning", &FollowCam::turning);
+    d.state("turning", &FollowCam::turning);
 }
 QMR_REGISTER(FollowCam);
 

@@ -24,13 +24,13 @@ void MovePoint::resetMovePoint() {
 
 void MovePoint::describe(engine::Describer<MovePoint>& d) {
     d.base<GameObjectParent>();
-    d.field("pointState", &MovePoint::pointState);
-    d.field("ctrlPlayer", &MovePoint::ctrlPlayer);
-    d.field("isInputLock", &MovePoint::isInputLock);
-    d.field("selectColliderIndex", &MovePoint::selectColliderIndex);
-    d.field("indexGameObj", &MovePoint::indexGameObj);
-    d.field("joyState", &MovePoint::joyState);
-    d.field("isJoyMoveLock", &MovePoint::isJoyMoveLock);
+    d.state("pointState", &MovePoint::pointState);
+    d.state("ctrlPlayer", &MovePoint::ctrlPlayer);
+    d.state("isInputLock", &MovePoint::isInputLock);
+    d.state("selectColliderIndex", &MovePoint::selectColliderIndex);
+    d.state("indexGameObj", &MovePoint::indexGameObj);
+    d.state("joyState", &MovePoint::joyState);
+    d.state("isJoyMoveLock", &MovePoint::isJoyMoveLock);
     d.method("inputLockOff", &MovePoint::inputLockOff);
 }
 QMR_REGISTER(MovePoint);

@@ -246,7 +246,8 @@ template <class T> struct Codec<T, std::enable_if_t<detail::DescribedRecord<T>>>
     }
     static nlohmann::json write(const T& v, WriteContext& c) {
         nlohmann::json o = nlohmann::json::object();
-        for (const FieldInfo& f : typeOf<T>().fields) o[f.name] = f.write(&v, c);
+        for (const FieldInfo& f : typeOf<T>().fields)
+            if (!c.designerOnly || !f.playState) o[f.name] = f.write(&v, c);
         return o;
     }
 };

@@ -42,6 +42,8 @@ public:
     std::function<std::string(const GameObject& object)> idOf;
     /// The path that names an asset in the output ("" when it has none).
     std::function<std::string(const Object& asset)> assetPathOf;
+    /// Leave play-state fields out (of records too), as a component copy does.
+    bool designerOnly = false;
 };
 
 } // namespace engine

@@ -4,12 +4,16 @@
 //   void Lamp::describe(engine::Describer<Lamp>& d) {
 //       d.base<GameObjectParent>();
 //       d.field("blinkCount", &Lamp::blinkCount);
+//       d.state("blinksDone", &Lamp::blinksDone);
 //       d.method("blink", &Lamp::blink);
 //   }
 //   QMR_REGISTER(Lamp);
 //
 // Fields are read from and written to scene data through Codec<T>; see reflect/Codec.h for the
-// value kinds. Methods take no argument or one (int, float, string, bool or an object pointer).
+// value kinds. `field` is what designers set; `state` is what the run sets (counters, flags such as
+// "has run", handles, lookups made at run time): both are dumped and loadable, but a component
+// copy takes only the fields, so the copy starts as if it had never run. Methods take no argument
+// or one (int, float, string, bool or an object pointer).
 #include "core/Asset.h"
 #include "core/GameObject.h"
 #include "reflect/Codec.h"
@@ -85,7 +89,8 @@ public:
                 },
                 [w = f.write](const void* p, WriteContext& c) {
                     return w(static_cast<const B*>(static_cast<const T*>(p)), c);
-                }});
+                },
+                f.playState});
         }
         for (const MethodInfo& m : b.methods) {
             info_.methods.push_back(MethodInfo{
@@ -96,10 +101,15 @@ public:
     /// A field of T (or of a base of T) under `name`, read and written through Codec<M>.
     template <class M, class C> void field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        // A class may describe a field its base described already (to change nothing but order).
-        for (FieldInfo& f : info_.fields)
-            if (f.name == name) { f = makeField(std::move(name), member); return; }
-        info_.fields.push_back(makeField(std::move(name), member));
+        addField(makeField(std::move(name), member));
+    }
+
+    /// A run-time field of T under `name`: dumped and loadable as a field, left out of copies.
+    template <class M, class C> void state(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        FieldInfo f = makeField(std::move(name), member);
+        f.playState = true;
+        addField(std::move(f));
     }
 
     /// A method callable by name (delayed calls, messages, bindings in scene data).
@@ -123,6 +133,12 @@ private:
                          [member](const void* p, WriteContext& c) {
                              return Codec<M>::write(static_cast<const C&>(*static_cast<const T*>(p)).*member, c);
                          }};
+    }
+    void addField(FieldInfo f) {
+        // A class may describe a field its base described already (to change nothing but order).
+        for (FieldInfo& existing : info_.fields)
+            if (existing.name == f.name) { existing = std::move(f); return; }
+        info_.fields.push_back(std::move(f));
     }
     void addMethod(MethodInfo m) { info_.methods.insert(info_.methods.begin(), std::move(m)); }
 

@@ -45,6 +45,9 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* owner, const nlohmann::json& value, ReadContext& ctx)> read;
     std::function<nlohmann::json(const void* owner, WriteContext& ctx)> write;
+    /// Play state: what the run itself sets (a counter, a flag, a handle, a lookup result). Dumped
+    /// and loadable like any field, but a copy of a component leaves it at the copy's default.
+    bool playState = false;
 };
 
 enum class ArgKind : uint8_t { none, intArg, floatArg, stringArg, boolArg, objectArg };

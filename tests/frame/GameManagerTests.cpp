@@ -5,6 +5,7 @@
 #include "interface/GimmickCloseBtn.h"
 #include "player/MovePoint.h"
 #include "player/PlayerCtrl.h"
+#include "ui/Image.h"
 
 namespace qmr::test {
 
@@ -120,8 +121,8 @@ TEST_F(GameManagerTest, PlayerQueriesFollowThePlayerAndItsBody) {
 }
 
 TEST_F(GameManagerTest, MenuCallTwiceShowsTheMenuButtonAgainAndKeepsTimeStopped) {
-    loadStage({object("menu", {}), object("opt1", {}), object("opt2", {})},
-              {{"btnMenu", ref("menu")}, {"btnOptions", {ref("opt1"), ref("opt2")}}});
+    loadStage({object("menu", {}), object("opt1", {}), object("opt2", {}), object("fade", {component("Image")})},
+              {{"btnMenu", ref("menu")}, {"btnOptions", {ref("opt1"), ref("opt2")}}, {"fadeImage", ref("fade")}});
     auto state = [&] {
         return std::vector<bool>{world.object("menu").activeSelf(), world.object("opt1").activeSelf(),
                                  world.object("opt2").activeSelf()};
@@ -136,10 +137,57 @@ TEST_F(GameManagerTest, MenuCallTwiceShowsTheMenuButtonAgainAndKeepsTimeStopped)
     EXPECT_EQ(state(), (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(manager().isMenu);
     EXPECT_FLOAT_EQ(timeScale(), 1);
+    EXPECT_TRUE(world.object("fade").activeSelf()) << "the menu calls leave the fade image alone";
     manager().MenuDisable();
     EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(world.object("fade").activeSelf());
     manager().MenuEnable();
     EXPECT_EQ(state(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(world.object("fade").activeSelf());
+}
+
+TEST_F(GameManagerTest, FadeOnWithoutAFadeImageOnlyLogs) {
+    loadStage();
+    manager().fadeOn(engine::Color(0, 0, 0, 0), engine::Color::black(), 1, true);
+    EXPECT_TRUE(world.log.contains("게임오버용 페이드 이미지가 설정되어있지 않습니다"));
+    manager().MenuDisable();
+    manager().MenuEnable();
+}
+
+TEST_F(GameManagerTest, FadeOnShowsTheFadeImageAndFadesItAndTheImagesBelowOnUnscaledTime) {
+    Json fade = object("fade", {{{"type", "Image"}, {"enabled", false}, {"fields", {{"color", {1, 0, 0, 1}}}}}});
+    fade["active"] = false;
+    Json icon = object("icon", {component("Image", {{"color", {0.2, 0.4, 0.6, 1}}})});
+    icon["children"] = {object("deep", {component("Image")})};
+    fade["children"] = {icon};
+    loadStage({fade}, {{"fadeImage", ref("fade")}});
+    engine::Image& image = *world.object("fade").getComponent<engine::Image>();
+    engine::Image& below = *world.object("icon").getComponent<engine::Image>();
+    engine::Image& deep = *world.object("deep").getComponent<engine::Image>();
+    manager().stopTime();  // the fade runs on unscaled time
+
+    const engine::Color clear(0, 0, 0, 0);
+    manager().fadeOn(clear, engine::Color::black(), 1, false);
+    EXPECT_TRUE(world.object("fade").activeSelf());
+    EXPECT_TRUE(image.enabled());
+    EXPECT_EQ(image.color, clear) << "the fade image starts from ago";
+    EXPECT_EQ(below.color, engine::Color(1, 1, 1, 0)) << "images below start clear white";
+    EXPECT_EQ(deep.color, engine::Color(1, 1, 1, 0));
+    world.step(15);
+    EXPECT_GT(image.color.a, 0);
+    EXPECT_LT(image.color.a, 1);
+    EXPECT_EQ(image.color.r, 0) << "the fade image itself is not whitened";
+    EXPECT_GT(below.color.a, 0);
+    world.step(16);
+    EXPECT_EQ(image.color, engine::Color::black());
+    EXPECT_EQ(below.color, engine::Color::white());
+    EXPECT_EQ(deep.color, engine::Color::white());
+
+    // A fade started again takes over from the one before.
+    manager().fadeOn(engine::Color::black(), clear, 2, false);
+    manager().fadeOn(clear, engine::Color::black(), 0.5f, false);
+    world.step(40);
+    EXPECT_EQ(image.color, engine::Color::black());
 }
 
 TEST_F(GameManagerTest, MusicParametersReachTheEmitterWhenThereIsOne) {

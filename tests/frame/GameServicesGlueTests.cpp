@@ -5,12 +5,16 @@
 #include "frame/GameData.h"
 #include "frame/GameServicesVantle.h"
 #include "save/SaveStore.h"
+#include "services/Alert.h"
 #include "services/GameServices.h"
 
 namespace qmr::test {
 namespace {
 
 engine::SaveStore& store() { return engine::SaveStore::current(); }
+const std::vector<engine::AlertMessage>& alerts() {
+    return dynamic_cast<engine::DesktopAlert&>(engine::Alert::current()).shown();
+}
 engine::DesktopGameServices& kit() { return dynamic_cast<engine::DesktopGameServices&>(engine::GameServices::current()); }
 
 class Counter : public engine::Behaviour {
@@ -72,14 +76,18 @@ TEST_F(Glue, AFailedUnlockIsNotSavedSoTheNextCallTriesAgain) {
     EXPECT_TRUE(store().load<bool>(key("Temple Cleared"), false));
 }
 
-TEST_F(Glue, AnAchievementTheKitDoesNotKnowIsLoggedAndNotSent) {
+TEST_F(Glue, AnAchievementTheKitDoesNotKnowIsLoggedAlertedAndNotSent) {
     kit().setAchievements({"Temple Cleared"});
     startSignedIn();
+    glue().UnlockAchievement("Temple Cleared");
+    world.step();
+    EXPECT_TRUE(alerts().empty()) << "a known name raises no alert";
     glue().UnlockAchievement("Typo");
     world.step();
     EXPECT_TRUE(world.log.contains("title이 해당사항이 없습니다Typo"));
+    EXPECT_EQ(alerts(), (std::vector<engine::AlertMessage>{{"Alert", "Please select an achievement to unlock.Typo"}}));
     EXPECT_TRUE(glue().selectedAchievement.empty());
-    EXPECT_TRUE(kit().unlockRequests().empty());
+    EXPECT_EQ(kit().unlockRequests(), (std::vector<std::string>{"Temple Cleared"}));
     EXPECT_FALSE(store().exists(key("Typo")));
 }
 

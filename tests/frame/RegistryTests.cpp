@@ -2,6 +2,8 @@
 #include "StageScene.h"
 
 #include "frame/SceneMaps.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
 namespace qmr::test {
 namespace {
@@ -14,6 +16,7 @@ public:
     StageNumStringDictionary stageNames;
     StringGameObjectDictionary things;
     StringLIstStringDictionary scripts;
+    StringUISetDictionary uiTags;
     StringSceneObjectDictionary named;
     TagActionEventDictionary tagged;
     GameObjectActionEventDictionary byObject;
@@ -23,6 +26,7 @@ public:
         d.field("stageNames", &MapHolder::stageNames);
         d.field("things", &MapHolder::things);
         d.field("scripts", &MapHolder::scripts);
+        d.field("uiTags", &MapHolder::uiTags);
         d.field("named", &MapHolder::named);
         d.field("tagged", &MapHolder::tagged);
         d.field("byObject", &MapHolder::byObject);
@@ -53,11 +57,15 @@ TEST(SceneMaps, ReadFromSceneDataInTheirOrder) {
         {"models", {{{"key", 7}, {"value", ref("m")}}}},
         {"stageNames", {{{"key", "MidStage"}, {"value", "Lobby"}}, {{"key", 3}, {"value", "Pyramid_01"}}}},
         {"scripts", {{{"key", "intro"}, {"value", {{"data", {"a1", "a2"}}}}}}},
+        {"uiTags",
+         {{{"key", "title"}, {"value", {{"textUI", {{"ref", "label"}, {"component", "Text"}}}, {"imageUI", {ref("pic"), ref("label")}}}}},
+          {{"key", "bare"}, {"value", Json::object()}}}},
         {"named", {{{"key", "door"}, {"value", ref("m")}}}},
         {"tagged", {{{"key", "Step"}, {"value", ref("n")}}}},
         {"byObject", {{{"key", ref("m")}, {"value", ref("n")}}}},
     };
-    world.load(scene({object("holder", {component("MapHolder", fields)}), node("n", "x"), object("m", {})}));
+    world.load(scene({object("holder", {component("MapHolder", fields)}), node("n", "x"), object("m", {}),
+                      object("label", {component("Text"), component("Image")}), object("pic", {component("Image")})}));
     MapHolder& h = world.get<MapHolder>("holder");
     ASSERT_EQ(h.actions.size(), 2u);
     EXPECT_EQ(h.actions.entries[0].first, 3) << "entries keep the scene's order";
@@ -66,6 +74,13 @@ TEST(SceneMaps, ReadFromSceneDataInTheirOrder) {
     EXPECT_EQ(*h.stageNames.find(StageNum::MidStage), "Lobby");
     EXPECT_EQ(*h.stageNames.find(StageNum::PYRAMID), "Pyramid_01");
     EXPECT_EQ(h.scripts.find("intro")->data, (std::vector<std::string>{"a1", "a2"}));
+    const UISet* title = h.uiTags.find("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textUI.get(), world.object("label").getComponent<engine::Text>());
+    ASSERT_EQ(title->imageUI.size(), 2u);
+    EXPECT_EQ(title->imageUI[0].get(), world.object("pic").getComponent<engine::Image>());
+    EXPECT_EQ(title->imageUI[1].get(), world.object("label").getComponent<engine::Image>());
+    EXPECT_FALSE(h.uiTags.find("bare")->textUI) << "a field left out stays empty";
     EXPECT_EQ(h.named.find("door")->get(), &world.object("m"));
     EXPECT_TRUE(h.tagged.contains("Step"));
     EXPECT_FALSE(h.tagged.contains("step"));

@@ -71,13 +71,40 @@ TEST(VantleNumbers, RoundingOffRoundsToTheUnitWithHalvesTowardZero) {
         {7, 2, 6, false},     {-7, 2, -6, false},  {7.5f, 2, 8, false}, {-7.5f, 2, -8, false},
         {0.9f, 2, 0, false},  {1.1f, 2, 2, false}, {3, 2, 2, false},    {-3, 2, -2, false},
         {0.25f, 0.5f, 0, false}, {0.26f, 0.5f, 0.5f, false}, {10, 3, 9, false}, {0, -1, 0, false},
-        {5, 0, 5, true},      {5, -2, 5, true},
+        {5, 0, 5, true},      {5, -2, 5, true},    {5, std::numeric_limits<float>::quiet_NaN(), 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "roundingOff(" << c.value << ", " << c.unit << ")");
         World world;
         EXPECT_FLOAT_EQ(vantleTooth::roundingOff(c.value, c.unit), c.result);
         EXPECT_EQ(world.log.contains("반올림 기준값이 0보다 작을수 없습니다."), c.logs);
+    }
+}
+
+TEST(VantleNumbers, RoundingOffKeepsValuesOnADecimalUnitsGrid) {
+    struct Case {
+        float value, unit, result;
+    };
+    const Case cases[] = {
+        {1.0f, 0.1f, 1.0f},    {0.3f, 0.1f, 0.3f},      {0.7f, 0.1f, 0.7f},     {-1.0f, 0.1f, -1.0f},
+        {0.12f, 0.1f, 0.1f},   {0.18f, 0.1f, 0.2f},     {-0.18f, 0.1f, -0.2f},  {0.15f, 0.1f, 0.1f},
+        {-0.15f, 0.1f, -0.1f}, {0.05f, 0.1f, 0},        {0.9f, 0.3f, 0.9f},     {3.0f, 0.3f, 3.0f},
+        {0.45f, 0.3f, 0.3f},   {0.46f, 0.3f, 0.6f},     {-0.9f, 0.3f, -0.9f},   {-0.45f, 0.3f, -0.3f},
+        {1.0f, 0.25f, 1.0f},   {0.375f, 0.25f, 0.25f},  {0.38f, 0.25f, 0.5f},   {-0.625f, 0.25f, -0.5f},
+        {-0.63f, 0.25f, -0.75f}, {99.9f, 0.1f, 99.9f},  {-123.4f, 0.1f, -123.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "roundingOff(" << c.value << ", " << c.unit << ")");
+        EXPECT_EQ(vantleTooth::roundingOff(c.value, c.unit), c.result);
+    }
+    // Every value a designer can write on the grid comes back as itself, exactly.
+    for (double unit : {0.1, 0.3, 0.05, 0.01, 0.7}) {
+        int moved = 0;
+        for (int k = -2000; k <= 2000; ++k) {
+            const float onGrid = static_cast<float>(k * unit);
+            if (vantleTooth::roundingOff(onGrid, static_cast<float>(unit)) != onGrid) ++moved;
+        }
+        EXPECT_EQ(moved, 0) << "values moved off the grid of " << unit;
     }
 }
 
