@@ -274,11 +274,15 @@ std::vector<std::string> warnAboutCallLoops(const std::vector<engine::GameObject
         for (const ActionEvent* next : immediateSuccessors(*nodes[i]))
             if (auto it = indexOf.find(next); it != indexOf.end()) edges[i].push_back(it->second);
 
+    // A loop of many nodes is named by its first few; the rest are counted.
+    constexpr size_t namedNodes = 8;
     std::vector<std::string> warnings;
     for (const std::vector<size_t>& loop : loops(edges)) {
+        const size_t shown = loop.size() > namedNodes ? namedNodes : loop.size();
         std::string names;
-        for (size_t k = 0; k < loop.size(); ++k)
+        for (size_t k = 0; k < shown; ++k)
             names += (k == 0 ? "" : k + 1 == loop.size() ? " and " : ", ") + nodeName(*nodes[loop[k]]);
+        if (shown < loop.size()) names += " and " + std::to_string(loop.size() - shown) + " more";
         warnings.push_back(names + (loop.size() == 1 ? " runs itself" : " run each other") +
                            " without a wait; a run stops such a chain after " + std::to_string(maxChainDepth) +
                            " nested calls");

@@ -110,6 +110,14 @@ std::vector<std::string> checkWarnings(const std::vector<Json>& objects) {
     return out;
 }
 
+/// Nodes n0 .. n<count-1>, each running the next, the last running n0.
+std::vector<Json> ring(int count) {
+    std::vector<Json> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(junction("n" + std::to_string(i), {{"nextAction", next({"n" + std::to_string((i + 1) % count)})}}));
+    return objects;
+}
+
 TEST(ChainLoopCheck, WarnsAboutEachLoopThatRunsWithoutAWait) {
     const std::string tail = " without a wait; a run stops such a chain after 256 nested calls";
     struct Case {
@@ -144,6 +152,10 @@ TEST(ChainLoopCheck, WarnsAboutEachLoopThatRunsWithoutAWait) {
         {"none runs only the entry at nextNum", {junction("a", {{"nextNum", 1}, {"nextAction", next({"a", "b"})}}), junction("b")}, {}},
         {"dont runs nothing", {junction("a", {{"nextStyle", "dont"}, {"nextAction", next({"a"})}})}, {}},
         {"a chain without a loop", {junction("a", {{"nextAction", next({"b"})}}), junction("b")}, {}},
+        {"a long loop, named by its first eight nodes", ring(10),
+         {"n0 (Action_Base), n1 (Action_Base), n2 (Action_Base), n3 (Action_Base), n4 (Action_Base), n5 (Action_Base), "
+          "n6 (Action_Base), n7 (Action_Base) and 2 more run each other" +
+          tail}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
