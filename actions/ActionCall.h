@@ -21,6 +21,7 @@ public:
     void action() override;
     /// Calls the method on `target`'s object only, at once, then chains.
     void actionTarget(engine::Transform* target) override;
+    bool chainsAtOnce() const override { return delayTime <= 0; }
 
     static void describe(engine::Describer<ActionCallSendFunction>& d);
 

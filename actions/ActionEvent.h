@@ -18,6 +18,10 @@ class Transform;
 
 namespace qmr {
 
+/// Successor calls one chain may nest before it is stopped: far deeper than any graph a
+/// designer draws, far shallower than the stack.
+inline constexpr int maxChainDepth = 256;
+
 /// How actionBase runs the successors. Any other stored value runs nothing.
 enum class NextActionStyle : int32_t {
     none = 0,      // the entry at nextNum
@@ -83,8 +87,14 @@ public:
     void endPos(engine::Vector3 pos) override;
     void focusOutAction() override;
     virtual void actionStop();
+    /// Whether every call may run the successors before it returns. Kinds that wait first, or
+    /// let only some calls through (a cooldown, a counted gate), answer false: a loop of nodes
+    /// through them cannot go round within one call. `quillmoor check` warns about the others.
+    virtual bool chainsAtOnce() const { return true; }
 
-    /// Runs the successors by nextStyle (the chain step every kind ends with).
+    /// Runs the successors by nextStyle (the chain step every kind ends with). A chain nested
+    /// deeper than maxChainDepth successor calls (one that calls itself without a wait) stops
+    /// there with an error naming the node, and the frame goes on.
     void actionBase();
     /// The end of a toggle kind's action: flips isUseCheck and chains as the toggle rules say.
     void useChange();

@@ -67,6 +67,7 @@ public:
     void action() override;
     /// Drops the pending wait.
     void actionStop() override;
+    bool chainsAtOnce() const override { return false; }
 
     static void describe(engine::Describer<ActionWait>& d);
 
@@ -123,6 +124,7 @@ public:
     void action() override;
     /// Counts as a call that does nothing.
     void actionStop() override;
+    bool chainsAtOnce() const override { return false; }
 
     static void describe(engine::Describer<ActionCallWait>& d);
 };
@@ -135,6 +137,7 @@ public:
 
     using ActionEvent::action;
     void action() override;
+    bool chainsAtOnce() const override { return false; }
 
     static void describe(engine::Describer<ActionCallWaitLock>& d);
 

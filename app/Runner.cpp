@@ -108,6 +108,14 @@ void stepRun(engine::Engine& engine, const RunOptions& options) {
     }
 }
 
+/// The end of a run is the application quitting: the quit event first (unless the script's own
+/// quit sent it), so quit savers run before the unload disables them; then the scenes unload
+/// while the services they save through are still there.
+void endRun(engine::Engine& engine) {
+    if (!engine.quitRequested()) engine.applicationQuit();
+    engine.scenes().unloadAll();
+}
+
 bool writeDump(engine::Engine& engine, const std::filesystem::path& file) {
     const std::string text = engine::dumpState(engine).dump(2) + "\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -174,8 +182,13 @@ int run(RunOptions options) {
     if (script) input.play(std::move(*script));
     stepRun(engine, options);
 
-    if (!options.dump.empty() && !writeDump(engine, options.dump)) return 1;
-    return 0;
+    const bool dumped = options.dump.empty() || writeDump(engine, options.dump);
+    endRun(engine);
+    // Each fault was logged where it happened; a scene change that could not load fails the run.
+    const std::vector<std::string>& faults = engine.faults();
+    if (!faults.empty())
+        engine::log::error("The run failed with {} fault(s); the first: {}", faults.size(), faults.front());
+    return dumped && faults.empty() ? 0 : 1;
 }
 
 int check(const std::vector<std::filesystem::path>& files) {

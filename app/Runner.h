@@ -31,9 +31,11 @@ struct RunOptions {
 /// Frames stepped when neither frames nor seconds is given: 10 seconds at 30 frames a second.
 inline constexpr int64_t defaultFrames = 300;
 
-/// Runs the content headless. 0 when the run went through; 1 when it could not start (content,
-/// scene, input script, save folder or sign-in setting) or its dump could not be written.
-/// Errors go to the log.
+/// Runs the content headless; its end is the application quitting (the quit event, then the
+/// scenes unload). 0 when the run went through; 1 when it could not start (content, scene, input
+/// script, save folder or sign-in setting), when the engine reported a fault during it (a scene
+/// change whose scene could not load) or when its dump could not be written. The dump is written
+/// whenever the frames ran. Errors go to the log.
 int run(RunOptions options);
 
 /// Checks scene or prefab files without running them and logs every error. 1 when any was found.

@@ -357,6 +357,11 @@ void Engine::runInvokes() {
     std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });
 }
 
+void Engine::reportFault(std::string text) {
+    log::error("{}", text);
+    faults_.push_back(std::move(text));
+}
+
 void Engine::applicationPause(bool paused) {
     std::vector<ObjectId> ids;
     forEachBehaviour([&](Behaviour& b) {

@@ -83,6 +83,13 @@ public:
     void applicationQuit();
     bool quitRequested() const { return quitRequested_; }
 
+    /// For faults that must fail a run (a scene change whose scene cannot load, a routine that
+    /// ends with an exception): logs `text` as an error and keeps it. The runner exits 1 when any
+    /// was reported.
+    void reportFault(std::string text);
+    /// Faults reported so far, oldest first.
+    const std::vector<std::string>& faults() const { return faults_; }
+
     // ---- plumbing for the object model (not for game code) ----
     void structureChanged() { ++structureVersion_; }
     void queuePendingStart(Behaviour& b);
@@ -129,6 +136,7 @@ private:
     std::vector<EngineModule*> modules_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    std::vector<std::string> faults_;
 
     uint64_t structureVersion_ = 1;
     uint64_t dispatchVersion_ = 0;

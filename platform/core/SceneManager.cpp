@@ -56,7 +56,7 @@ Scene* SceneManager::activate(const PreparedScene& prepared, LoadSceneMode mode)
     scene->constructing = true;
     std::vector<std::string> errors;
     const bool ok = source_->instantiate(prepared, *scene, errors);
-    for (const std::string& e : errors) log::error("{}", e);
+    for (std::string& e : errors) engine_.reportFault(std::move(e));
     scene->constructing = false;
     Scene& s = *scene;
     scenes_.push_back(std::move(scene));
@@ -89,12 +89,12 @@ std::string SceneManager::resolveName(const std::string& nameOrIndex) const { re
 Scene* SceneManager::loadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) {
     assert(!engine_.inFrame() && "loadSceneNow() is for the runner and tools; use loadScene() in a frame");
     if (!source_) {
-        log::error("Scene {} cannot be loaded: no scene source is set", nameOrPath);
+        engine_.reportFault(fmt::format("Scene {} cannot be loaded: no scene source is set", nameOrPath));
         return nullptr;
     }
     std::vector<std::string> errors;
     std::unique_ptr<PreparedScene> prepared = source_->prepare(nameOrPath, errors);
-    for (const std::string& e : errors) log::error("{}", e);
+    for (std::string& e : errors) engine_.reportFault(std::move(e));
     if (!prepared) return nullptr;
     return activate(*prepared, mode);
 }
@@ -106,7 +106,7 @@ bool SceneManager::loadScene(const std::string& name, LoadSceneMode mode) {
 
 bool SceneManager::loadScene(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        log::error("Scene {} is not in the build list ({} scenes)", buildIndex, buildList_.size());
+        engine_.reportFault(fmt::format("Scene {} is not in the build list ({} scenes)", buildIndex, buildList_.size()));
         return false;
     }
     return loadScene(buildList_[static_cast<size_t>(buildIndex)], mode);
@@ -115,14 +115,14 @@ bool SceneManager::loadScene(int buildIndex, LoadSceneMode mode) {
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     if (!source_) {
-        log::error("Scene {} cannot be loaded: no scene source is set", name);
+        engine_.reportFault(fmt::format("Scene {} cannot be loaded: no scene source is set", name));
         op->succeeded_ = false;
         op->done_ = true;
         return op;
     }
     std::vector<std::string> errors;
     std::unique_ptr<PreparedScene> prepared = source_->prepare(name, errors);
-    for (const std::string& e : errors) log::error("{}", e);
+    for (std::string& e : errors) engine_.reportFault(std::move(e));
     if (!prepared) {
         op->succeeded_ = false;
         op->done_ = true;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
+#include "scene_io/ContentChecks.h"
 #include "scene_io/SceneLoader.h"
 
 namespace engine {
@@ -20,11 +21,14 @@ std::string stem(const std::string& fileName) {
 }
 
 // Builds into a scratch scene that is never part of the frame, then discards everything.
-void trialBuild(const detail::ScenePlan& plan, const detail::LoadEnv& env, std::vector<std::string>& errors) {
+// With `contentChecks`, the game's registered checks see the objects before they go.
+void trialBuild(const detail::ScenePlan& plan, const detail::LoadEnv& env, std::vector<std::string>& errors,
+                bool contentChecks = false) {
     Scene scratch(plan.sceneName.empty() ? stem(plan.file) : plan.sceneName);
     scratch.constructing = true;
     std::vector<GameObject*> roots;
     detail::buildScene(plan, scratch, nullptr, env, roots, errors);
+    if (contentChecks) runContentChecks(plan.file, roots);
     detail::discardObjects(roots);
 }
 
@@ -218,7 +222,7 @@ std::vector<std::string> checkSceneFile(Engine& engine, const fs::path& file) {
     detail::ScenePlan plan;
     detail::planScene(doc, where, env, plan, errors);
     if (underPrefabs(file)) checkPrefabRoots(plan, errors);
-    trialBuild(plan, env, errors);
+    trialBuild(plan, env, errors, true);
     return errors;
 }
 

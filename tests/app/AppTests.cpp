@@ -341,3 +341,74 @@ TEST_F(AppTest, BadCommandLinesAreUsageErrors) {
         EXPECT_EQ(r.exitCode, 2) << r.err;
     }
 }
+
+// A hub that saves its settings on quit, and a node that would fire when the scene unloads unless
+// the quit came first (after the quit event it fires nothing).
+const char* const hubScene = R"({ "objects": [
+    { "id": "hub", "name": "Hub", "components": [ { "type": "UISceneManager", "fields": { "gameData": { "asset": "GameData" } } } ] },
+    { "id": "probe", "name": "Probe", "components": [ { "type": "ActionAutoCall",
+      "fields": { "checkFun": "disable", "actionList": [ { "action": { "ref": "off" }, "delayTime": 0 } ] } } ] },
+    { "id": "off", "name": "Off", "components": [ { "type": "Action_Base", "fields": { "debugText": "fired on disable" } } ] } ] })";
+
+TEST_F(AppTest, TheEndOfARunIsTheApplicationQuittingBeforeTheScenesUnload) {
+    writeContent({{"Hub", hubScene}});
+    writeFile(dir / "content" / "assets" / "GameData.json",
+              R"({ "type": "GameData", "fields": { "LanguageCode": "ENG", "IsMusicMute": true } })");
+    writeFile(dir / "quit.txt", "0.1 quit\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"after its frames", {"--frames", "3"}},
+        {"after its seconds", {"--seconds", "0.2"}},
+        {"by the input script's quit", {"--seconds", "5", "--input", (dir / "quit.txt").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A save file of another entry: the hub finds saves and writes its settings only on quit.
+        fs::remove_all(dir / "saves");
+        writeFile(dir / "saves" / "saveData.json", R"({ "entries": { "marker": { "type": "bool", "value": true } } })");
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("fired on disable"), std::string::npos) << "the quit came before the disables\n" << r.err;
+        nlohmann::json saved = nlohmann::json::parse(readFile(dir / "saves" / "saveData.json"), nullptr, false);
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved["entries"]["isMusic"]["value"], true) << "the hub saved on quit";
+        EXPECT_EQ(saved["entries"]["marker"]["value"], true);
+    }
+}
+
+TEST_F(AppTest, ASceneChangeToASceneThatCannotLoadFailsTheRunNamingTheFaultAndStillDumps) {
+    // The start scene asks the hub's manager for a full reset: a load of the build list's first scene.
+    const char* const start = R"({ "objects": [
+        { "id": "gm", "name": "GameManager", "components": [ { "type": "GameManager" } ] },
+        { "id": "go", "name": "Go", "components": [ { "type": "ActionAutoCall", "fields": { "checkFun": "start", "nextAction": [ { "ref": "reset" } ] } } ] },
+        { "id": "reset", "name": "Reset", "components": [ { "type": "ActionCallSendFunction",
+          "fields": { "gameObject": { "ref": "gm" }, "fuctionName": "resetAllCall" } } ] } ] })";
+    writeContent({{"Broken", brokenScene}, {"Start", start}});
+    const Result r = run({"--scene", "Start", "--frames", "5", "--dump", (dir / "out.json").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("[error] " + (dir / "content" / "scenes" / "Broken.json").string() + ": object \"gate\" (Gate), field \"transform.position\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[error] The run failed with"), std::string::npos) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(readFile(dir / "out.json"), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << "the frames ran, so the state is dumped";
+    EXPECT_EQ(dump["scenes"][0]["scene"], "Start") << "the running scene stays";
+}
+
+TEST_F(AppTest, CheckWarnsAboutChainsThatRunThemselvesWithoutAWaitAndStillPasses) {
+    const fs::path file = dir / "Loop.json";
+    writeFile(file, R"({ "objects": [
+        { "id": "a", "name": "Bell", "components": [ { "type": "Action_Base", "fields": { "nextAction": [ { "ref": "b" } ] } } ] },
+        { "id": "b", "name": "Echo", "components": [ { "type": "Action_Base", "fields": { "nextAction": [ { "ref": "a" } ] } } ] } ] })");
+    const Result r = quillmoor({"check", file.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("[warning] " + file.string() +
+                         ": Bell (Action_Base) and Echo (Action_Base) run each other without a wait; a run stops such a "
+                         "chain after 256 nested calls\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(file.string() + ": no errors"), std::string::npos) << r.err;
+}
