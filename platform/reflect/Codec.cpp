@@ -32,8 +32,8 @@ std::string demangle(const char* mangled) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-bool roomToNest(ReadContext& c) {
-    if (c.depth() < maxValueDepth) return true;
+bool roomToNest(const nlohmann::json& j, ReadContext& c) {
+    if (j.empty() || c.depth() < maxValueDepth) return true;
     c.error("values nest deeper than " + std::to_string(maxValueDepth) + " levels");
     return false;
 }

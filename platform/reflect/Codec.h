@@ -60,8 +60,9 @@ std::string demangle(const char* mangled);
 /// The C++ class name without namespaces, for types never registered.
 template <class T> std::string defaultTypeName() { return demangle(typeid(T).name()); }
 
-/// False, with an error, when a list, record or map at this depth would nest values too deep.
-bool roomToNest(ReadContext& c);
+/// False, with an error, when the list, record or map `j` at this depth would nest values too
+/// deep. An empty one nests nothing.
+bool roomToNest(const nlohmann::json& j, ReadContext& c);
 
 /// "number <j> is outside <range>".
 std::string outsideRange(const nlohmann::json& j, const std::string& range);
@@ -231,7 +232,7 @@ template <class T> struct Codec<std::vector<T>> {
     static void read(const nlohmann::json& j, std::vector<T>& out, ReadContext& c) {
         if (j.is_null()) { out.clear(); return; }
         if (!j.is_array()) return c.error("expected an array, got " + detail::jsonKind(j));
-        if (!detail::roomToNest(c)) return;
+        if (!detail::roomToNest(j, c)) return;
         std::vector<T> items(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             c.pushField("[" + std::to_string(i) + "]");
@@ -251,7 +252,7 @@ template <class T, size_t N> struct Codec<std::array<T, N>> {
     static void read(const nlohmann::json& j, std::array<T, N>& out, ReadContext& c) {
         if (!j.is_array() || j.size() != N)
             return c.error("expected an array of " + std::to_string(N) + ", got " + detail::jsonKind(j));
-        if (!detail::roomToNest(c)) return;
+        if (!detail::roomToNest(j, c)) return;
         for (size_t i = 0; i < N; ++i) {
             c.pushField("[" + std::to_string(i) + "]");
             Codec<T>::read(j[i], out[i], c);
@@ -269,7 +270,7 @@ template <class K, class V> struct Codec<SerializedMap<K, V>> {
     static void read(const nlohmann::json& j, SerializedMap<K, V>& out, ReadContext& c) {
         if (j.is_null()) { out.entries.clear(); return; }
         if (!j.is_array()) return c.error("expected an array of {\"key\", \"value\"} entries, got " + detail::jsonKind(j));
-        if (!detail::roomToNest(c)) return;
+        if (!detail::roomToNest(j, c)) return;
         SerializedMap<K, V> m;
         for (size_t i = 0; i < j.size(); ++i) {
             c.pushField("[" + std::to_string(i) + "]");
@@ -301,7 +302,7 @@ template <class K, class V> struct Codec<SerializedMap<K, V>> {
 template <class T> struct Codec<T, std::enable_if_t<detail::DescribedRecord<T>>> {
     static void read(const nlohmann::json& j, T& out, ReadContext& c) {
         if (!j.is_object()) return c.error("expected an object, got " + detail::jsonKind(j));
-        if (!detail::roomToNest(c)) return;
+        if (!detail::roomToNest(j, c)) return;
         const TypeInfo& info = typeOf<T>();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const FieldInfo* f = info.findField(it.key());

@@ -19,7 +19,7 @@ int layerOf(const json& j, const Content& c, const std::function<void(const std:
     if (j.is_number_integer()) {
         const int64_t i = j.get<int64_t>();
         if (i >= 0 && i <= 31) return static_cast<int>(i);
-        error("layer " + std::to_string(i) + " is outside 0..31");
+        error("layer " + j.dump() + " is outside 0..31");
         return -1;
     }
     if (j.is_string()) {

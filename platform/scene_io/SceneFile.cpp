@@ -159,7 +159,15 @@ void installContent(Engine& engine, const Content& content) {
     engine.scenes().setBuildList(content.buildList());
     if (!content.banks().empty()) {
         AudioSystem& audio = engine.service<AudioSystem>();
-        for (const std::string& bank : content.banks()) audio.loadBank(content.bankPath(bank));
+        // Through the content's own reader, so a bank that changed since the content opened is
+        // refused as any file is.
+        for (const std::string& bank : content.banks()) {
+            const std::string where = content.bankPath(bank).string();
+            std::vector<std::string> errors;
+            json doc;
+            if (readJsonFile(where, where, doc, errors)) audio.loadBank(doc, where);
+            for (const std::string& e : errors) log::error("{}", e);
+        }
     }
 }
 

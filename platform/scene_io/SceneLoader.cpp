@@ -8,6 +8,7 @@
 #include "scene_io/SceneFile.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 namespace {
@@ -30,10 +31,14 @@ bool readVector(const json& j, Vector3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const json& v : j)
         if (!v.is_number()) return false;
-    const Vector3 v{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    // A number too large for a float would turn into infinity.
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-    out = v;
+    float f[3];
+    for (size_t i = 0; i < 3; ++i) {
+        // Tested as a double: a number beyond the float range has no float to convert to.
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        f[i] = static_cast<float>(d);
+    }
+    out = {f[0], f[1], f[2]};
     return true;
 }
 
@@ -59,7 +64,7 @@ void planTransform(const json& t, ObjectPlan& o, const Place& place) {
 void planLayer(const json& j, const LoadEnv& env, ObjectPlan& o, const Place& place) {
     if (j.is_number_integer()) {
         const int64_t layer = j.get<int64_t>();
-        if (layer < 0 || layer > 31) return place.error("layer", "layer " + std::to_string(layer) + " is outside 0..31");
+        if (layer < 0 || layer > 31) return place.error("layer", "layer " + j.dump() + " is outside 0..31");
         o.layer = static_cast<int>(layer);
         return;
     }
