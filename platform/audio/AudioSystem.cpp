@@ -41,7 +41,7 @@ AudioSystem* AudioSystem::tryCurrent() {
 
 bool AudioSystem::loadBank(const std::filesystem::path& file) {
     std::string error;
-    const std::optional<std::string> text = readRegularFile(file, maxBankBytes, error);
+    const std::optional<std::string> text = readRegularFile(file, error);
     if (!text) {
         log::error("Audio bank {} cannot be read: {}", file.string(), error);
         return false;

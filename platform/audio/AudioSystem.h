@@ -116,10 +116,8 @@ public:
     static constexpr float fadeOutTime = 0.2f;
     /// Most listeners at once.
     static constexpr int maxListeners = 8;
-    /// Bank files larger than this are not read.
-    static constexpr size_t maxBankBytes = 16u << 20;
     /// Arrays and objects nested deeper than this make a bank file unreadable; a real one has 4 levels.
-    static constexpr int maxBankDepth = 256;
+    static constexpr size_t maxBankDepth = 256;
     /// Starts the history keeps; older ones are dropped, so a long run does not grow it for ever.
     static constexpr size_t historyLength = 1024;
 
@@ -135,7 +133,7 @@ public:
 
     // ---- banks and events ----
     /// Loads the bank file at `file` (see AudioBank.h). False when it cannot be read (missing, not
-    /// a regular file, larger than maxBankBytes), is not JSON (a number too large for a double and
+    /// a regular file, larger than maxFileBytes), is not JSON (a number too large for a double and
     /// nesting deeper than maxBankDepth included), or has any broken event; each problem is logged naming the file and the event, and then no
     /// event of the bank is loaded. An event path already loaded from another bank is an error too.
     bool loadBank(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a data file whole, refusing what is not one: a folder, a pipe or a device (which could
-// block or never end), or a file past a size the reader picks.
+// block or never end), or a file past a size cap. Every reader of the engine (project, scenes,
+// prefabs, assets, banks, saves, input scripts) goes through here.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -8,10 +9,14 @@
 
 namespace engine {
 
-/// The whole file at `path`. Nothing, with `error` saying why, when it is missing, is not a
-/// regular file (a folder, a pipe, a device), is larger than `maxBytes` or cannot be read.
-/// `missing` (when given) is set when the reason is that no file is there.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
-                                           std::string& error, bool* missing = nullptr);
+/// Files are read up to this size, far above any real one.
+inline constexpr std::size_t maxFileBytes = std::size_t{64} << 20;
+
+/// The whole file at `path`. Nothing, with `reason` saying why in a few words ("no such file",
+/// "it is a folder", "not a regular file", "too large: N bytes, files are read up to 64 MiB",
+/// "unreadable: why"), when it cannot be read. `missing` (when given) is set when no file is there.
+/// Never blocks on a FIFO.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::string& reason,
+                                           bool* missing = nullptr);
 
 } // namespace engine

@@ -136,7 +136,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::vector<std::string>& errors) {
     std::string why;
-    const std::optional<std::string> text = readRegularFile(file, maxFileBytes, why);
+    const std::optional<std::string> text = readRegularFile(file, why);
     if (!text) {
         errors.push_back(fmt::format("{}: the input script cannot be read: {}", file.string(), why));
         return std::nullopt;

@@ -36,9 +36,6 @@ struct InputEvent {
 
 class InputScript {
 public:
-    /// Scripts larger than this are not read.
-    static constexpr size_t maxFileBytes = 16u << 20;
-
     /// Parses a whole script. Every bad line adds one error "<file>:<line>: <what is wrong>";
     /// the result is empty when there is any.
     static std::optional<InputScript> parse(std::string_view text, std::string_view fileName,

@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <memory>
 
@@ -31,6 +32,20 @@ std::string demangle(const char* mangled) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+bool roomToNest(const nlohmann::json& j, ReadContext& c) {
+    if (j.empty() || c.depth() < maxValueDepth) return true;
+    c.error("values nest deeper than " + std::to_string(maxValueDepth) + " levels");
+    return false;
+}
+
+std::string outsideRange(const nlohmann::json& j, const std::string& range) {
+    return "number " + j.dump() + " is outside " + range;
+}
+
+bool fitsFloat(double d) { return !std::isfinite(d) || std::fabs(d) <= FLT_MAX; }
+
+std::string floatRange() { return "the range of a float (-3.40282e+38..3.40282e+38)"; }
+
 bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, ReadContext& c) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         c.error("expected an array of " + std::to_string(minCount) +
@@ -42,7 +57,12 @@ bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t max
             c.error("expected numbers, entry " + std::to_string(i) + " is " + jsonKind(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!fitsFloat(d)) {
+            c.error("entry " + std::to_string(i) + ": " + outsideRange(j[i], floatRange()));
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -102,6 +122,17 @@ nlohmann::json writeCurve(const AnimationCurve& curve) {
     return {{"keys", keys}};
 }
 
+namespace {
+
+// True when `type` or one of its described bases has this class name.
+bool isKind(const TypeInfo& type, const std::string& name) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t->name == name) return true;
+    return false;
+}
+
+} // namespace
+
 Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, bool wantsObject, bool wantsTransform,
                    bool (*accepts)(Object*)) {
     if (j.is_object() && j.contains("asset")) {
@@ -131,11 +162,24 @@ Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, 
         return nullptr;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "ref" && it.key() != "component") {
-            c.error("a reference takes \"ref\" and \"component\" only, not \"" + it.key() + "\"");
+        if (it.key() != "ref" && it.key() != "component" && it.key() != "index") {
+            c.error("a reference takes \"ref\", \"component\" and \"index\" only, not \"" + it.key() + "\"");
             return nullptr;
         }
     const std::string id = j["ref"].get<std::string>();
+    if (j.contains("component") && !j["component"].is_string()) {
+        c.error("\"component\" names a class as a string");
+        return nullptr;
+    }
+    size_t index = 0;
+    if (j.contains("index")) {
+        const nlohmann::json& n = j["index"];
+        if (!n.is_number_unsigned()) {
+            c.error("\"index\" is a whole number from 0, got " + (n.is_number() ? n.dump() : jsonKind(n)));
+            return nullptr;
+        }
+        index = static_cast<size_t>(n.get<uint64_t>());
+    }
     if (!c.resolveObject) {
         c.error("only assets can be referenced here, not object \"" + id + "\"");
         return nullptr;
@@ -145,26 +189,27 @@ Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, 
         c.error("dangling reference: no object has the id \"" + id + "\"");
         return nullptr;
     }
-    if (j.contains("component")) {
-        if (!j["component"].is_string()) {
-            c.error("\"component\" names a class as a string");
-            return nullptr;
-        }
-        const std::string type = j["component"].get<std::string>();
-        for (const auto& comp : go->components()) {
-            if (comp->type().name != type) continue;
-            if (accepts(comp.get())) return comp.get();
-            c.error("component " + type + " of object \"" + id + "\" is not a " + wanted);
-            return nullptr;
-        }
-        c.error("object \"" + id + "\" has no component " + type);
+    const bool named = j.contains("component");
+    if (!named && (wantsObject || wantsTransform)) {
+        if (!j.contains("index")) return wantsObject ? static_cast<Object*>(go) : &go->transform();
+        c.error("\"index\" picks a component, and this field holds " + std::string(wantsObject ? "an object" : "a Transform"));
         return nullptr;
     }
-    if (wantsObject) return go;
-    if (wantsTransform) return &go->transform();
-    for (const auto& comp : go->components())
+    const std::string kind = named ? j["component"].get<std::string>() : std::string(wanted);
+    size_t seen = 0;
+    for (const auto& comp : go->components()) {
+        if (comp->markedDestroyed()) continue;
+        if (named ? !isKind(comp->type(), kind) : !accepts(comp.get())) continue;
+        if (seen++ != index) continue;
         if (accepts(comp.get())) return comp.get();
-    c.error("object \"" + id + "\" has no component that is a " + wanted);
+        c.error("component " + kind + (index ? " at index " + std::to_string(index) : "") + " of object \"" + id +
+                "\" is not a " + wanted);
+        return nullptr;
+    }
+    const std::string what = named ? "component " + kind : "component that is a " + kind;
+    if (seen == 0) c.error("object \"" + id + "\" has no " + what);
+    else c.error("object \"" + id + "\" has no " + what + " at index " + std::to_string(index) + " (it has " +
+                 std::to_string(seen) + ")");
     return nullptr;
 }
 
@@ -172,7 +217,16 @@ nlohmann::json writeRef(Object* target, WriteContext& c, bool plain) {
     if (auto* go = dynamic_cast<GameObject*>(target)) return {{"ref", c.idOf ? c.idOf(*go) : go->name()}};
     if (auto* comp = dynamic_cast<Component*>(target)) {
         nlohmann::json r = {{"ref", c.idOf ? c.idOf(comp->gameObject()) : comp->name()}};
-        if (!plain) r["component"] = comp->type().name;
+        if (plain) return r;
+        const std::string& kind = comp->type().name;
+        r["component"] = kind;
+        // Its place among the components of its kind, counted as resolveRef counts them.
+        size_t index = 0;
+        for (const auto& other : comp->gameObject().components()) {
+            if (other.get() == comp) break;
+            if (!other->markedDestroyed() && isKind(other->type(), kind)) ++index;
+        }
+        if (index > 0) r["index"] = index;
         return r;
     }
     if (c.assetPathOf) {

@@ -1,13 +1,18 @@
 #pragma once
 // How a field's value reads from and writes to scene data (JSON). Value kinds:
-//   bool, integers, floats, strings          JSON bool / integer / number / string
-//   enums                                    a name from enumEntries(E{}) or any number
+//   bool, integers, floats, strings          JSON bool / integer / number / string; a number outside
+//                                            the field's range (a fraction for a whole number) is an error
+//   enums                                    a name from enumEntries(E{}) or the number of one
 //   Vector2, Vector3, Color                  [x, y(, z)] / [r, g, b(, a)]; Quaternion as Euler [x, y, z]
 //   AnimationCurve                           { "keys": [[t, v, in, out], ...] }; see Codec<AnimationCurve>
 //   std::vector<T>, std::array<T, N>         an array
 //   SerializedMap<K, V>                      an array of { "key": k, "value": v }
 //   records (classes with describe)          an object of their fields
-//   Ref<T>                                   { "ref": "id" } or { "ref": "id", "component": "Type" }, or null
+//   Ref<T>                                   { "ref": "id" } or { "ref": "id", "component": "Type" }, or null;
+//                                            "index": n picks the n-th component of that kind (default 0)
+//
+// Values nest at most maxValueDepth steps (a field, a list entry, a record's field, a map entry's
+// key or value each count one), so no value can recurse the reader without bound.
 //
 // Enums name their values with an ADL function next to the enum:
 //   constexpr auto enumEntries(NextActionStyle) { return std::to_array<engine::EnumEntry<NextActionStyle>>({...}); }
@@ -20,11 +25,17 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+/// Deepest field path a value may have (see above).
+inline constexpr size_t maxValueDepth = 64;
 
 class GameObject;
 class Transform;
@@ -49,6 +60,46 @@ std::string demangle(const char* mangled);
 /// The C++ class name without namespaces, for types never registered.
 template <class T> std::string defaultTypeName() { return demangle(typeid(T).name()); }
 
+/// False, with an error, when the list, record or map `j` at this depth would nest values too
+/// deep. An empty one nests nothing.
+bool roomToNest(const nlohmann::json& j, ReadContext& c);
+
+/// "number <j> is outside <range>".
+std::string outsideRange(const nlohmann::json& j, const std::string& range);
+template <class T> std::string rangeOf() {
+    return std::to_string(std::numeric_limits<T>::min()) + ".." + std::to_string(std::numeric_limits<T>::max());
+}
+
+/// A JSON number as a T, never wrapped: "" when it fits, else why not (a fraction, a number
+/// outside T's range, another kind). Whole floats such as 2.0 count.
+template <class T> std::string wholeNumber(const nlohmann::json& j, T& out) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned() || j.is_number_integer()) {
+        const bool fits = j.is_number_unsigned() ? std::cmp_less_equal(j.get<uint64_t>(), L::max())
+                                                 : std::in_range<T>(j.get<int64_t>());
+        if (!fits) return outsideRange(j, rangeOf<T>());
+        out = j.is_number_unsigned() ? static_cast<T>(j.get<uint64_t>()) : static_cast<T>(j.get<int64_t>());
+        return {};
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d != std::trunc(d)) return "expected a whole number, got a number";
+        // T holds [-2^digits, 2^digits) when signed, [0, 2^digits) when not; 2^digits is exact in a
+        // double where max() is not. Comparing first keeps the cast defined.
+        const double limit = std::ldexp(1.0, L::digits);
+        if (!(d >= (L::is_signed ? -limit : 0.0) && d < limit)) return outsideRange(j, rangeOf<T>());
+        out = static_cast<T>(d);
+        return {};
+    }
+    return "expected a whole number, got " + jsonKind(j);
+}
+
+/// A JSON number as a float: false for a finite number beyond the float range (it would be
+/// infinity). Infinities written by the engine itself read back as they are.
+bool fitsFloat(double d);
+/// The float range, as outsideRange names it.
+std::string floatRange();
+
 } // namespace detail
 
 template <> struct Codec<bool> {
@@ -61,12 +112,7 @@ template <> struct Codec<bool> {
 
 template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const nlohmann::json& j, T& out, ReadContext& c) {
-        if (j.is_number_integer()) { out = j.get<T>(); return; }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (static_cast<double>(static_cast<T>(d)) == d) { out = static_cast<T>(d); return; }
-        }
-        c.error("expected a whole number, got " + detail::jsonKind(j));
+        if (std::string why = detail::wholeNumber(j, out); !why.empty()) c.error(why);
     }
     static nlohmann::json write(T v, WriteContext&) { return v; }
 };
@@ -74,7 +120,10 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !st
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const nlohmann::json& j, T& out, ReadContext& c) {
         if (!j.is_number()) return c.error("expected a number, got " + detail::jsonKind(j));
-        out = j.get<T>();
+        const double d = j.get<double>();
+        if constexpr (std::is_same_v<T, float>)
+            if (!detail::fitsFloat(d)) return c.error(detail::outsideRange(j, detail::floatRange()));
+        out = static_cast<T>(d);
     }
     static nlohmann::json write(T v, WriteContext&) { return v; }
 };
@@ -90,7 +139,22 @@ template <> struct Codec<std::string> {
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     static void read(const nlohmann::json& j, E& out, ReadContext& c) {
-        if (j.is_number_integer()) { out = static_cast<E>(j.get<int64_t>()); return; }
+        if (j.is_number_integer()) {
+            U number{};
+            if (std::string why = detail::wholeNumber(j, number); !why.empty()) return c.error(why);
+            if constexpr (detail::NamedEnum<E>) {
+                std::string known;
+                for (const auto& e : enumEntries(E{})) {
+                    if (static_cast<U>(e.value) == number) { out = e.value; return; }
+                    known += (known.empty() ? "" : ", ") + std::string(e.name) + " = " +
+                             std::to_string(static_cast<int64_t>(static_cast<U>(e.value)));
+                }
+                return c.error("no value has the number " + std::to_string(static_cast<int64_t>(number)) +
+                               " (one of: " + known + ")");
+            }
+            out = static_cast<E>(number);
+            return;
+        }
         if constexpr (detail::NamedEnum<E>) {
             if (j.is_string()) {
                 const std::string name = j.get<std::string>();
@@ -168,6 +232,7 @@ template <class T> struct Codec<std::vector<T>> {
     static void read(const nlohmann::json& j, std::vector<T>& out, ReadContext& c) {
         if (j.is_null()) { out.clear(); return; }
         if (!j.is_array()) return c.error("expected an array, got " + detail::jsonKind(j));
+        if (!detail::roomToNest(j, c)) return;
         std::vector<T> items(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             c.pushField("[" + std::to_string(i) + "]");
@@ -187,6 +252,7 @@ template <class T, size_t N> struct Codec<std::array<T, N>> {
     static void read(const nlohmann::json& j, std::array<T, N>& out, ReadContext& c) {
         if (!j.is_array() || j.size() != N)
             return c.error("expected an array of " + std::to_string(N) + ", got " + detail::jsonKind(j));
+        if (!detail::roomToNest(j, c)) return;
         for (size_t i = 0; i < N; ++i) {
             c.pushField("[" + std::to_string(i) + "]");
             Codec<T>::read(j[i], out[i], c);
@@ -204,6 +270,7 @@ template <class K, class V> struct Codec<SerializedMap<K, V>> {
     static void read(const nlohmann::json& j, SerializedMap<K, V>& out, ReadContext& c) {
         if (j.is_null()) { out.entries.clear(); return; }
         if (!j.is_array()) return c.error("expected an array of {\"key\", \"value\"} entries, got " + detail::jsonKind(j));
+        if (!detail::roomToNest(j, c)) return;
         SerializedMap<K, V> m;
         for (size_t i = 0; i < j.size(); ++i) {
             c.pushField("[" + std::to_string(i) + "]");
@@ -235,6 +302,7 @@ template <class K, class V> struct Codec<SerializedMap<K, V>> {
 template <class T> struct Codec<T, std::enable_if_t<detail::DescribedRecord<T>>> {
     static void read(const nlohmann::json& j, T& out, ReadContext& c) {
         if (!j.is_object()) return c.error("expected an object, got " + detail::jsonKind(j));
+        if (!detail::roomToNest(j, c)) return;
         const TypeInfo& info = typeOf<T>();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const FieldInfo* f = info.findField(it.key());
@@ -255,7 +323,8 @@ template <class T> struct Codec<T, std::enable_if_t<detail::DescribedRecord<T>>>
 namespace detail {
 
 /// Resolves a reference record to an object: the object itself, its Transform, or the component
-/// named by "component" (else the first one that `accepts`). Records an error and returns null.
+/// of the kind "component" names (its class or a base class), else of the wanted kind (`accepts`);
+/// "index" picks among several of that kind. Records an error and returns null.
 Object* resolveRef(const nlohmann::json& j, ReadContext& c, const char* wanted, bool wantsObject, bool wantsTransform,
                    bool (*accepts)(Object*));
 nlohmann::json writeRef(Object* target, WriteContext& c, bool plain);

@@ -29,6 +29,8 @@ public:
     void pushField(std::string name) { path_.push_back(std::move(name)); }
     void popField() { path_.pop_back(); }
     std::string fieldPath() const;
+    /// Steps in the field path (a field, a list entry, a record's field...): how deep values nest.
+    size_t depth() const { return path_.size(); }
     size_t errorCount() const { return errors ? errors->size() : 0; }
 
 private:

@@ -118,7 +118,7 @@ std::optional<std::string> unreadableEntry(const json& entry, SaveType& type) {
 /// with the reason when it cannot be read or is not a save document.
 std::optional<json> readDocument(const fs::path& path, std::string& reason) {
     bool missing = false;
-    const std::optional<std::string> text = readRegularFile(path, SaveStore::maxFileBytes, reason, &missing);
+    const std::optional<std::string> text = readRegularFile(path, reason, &missing);
     if (!text) {
         if (missing) reason.clear();
         return std::nullopt;

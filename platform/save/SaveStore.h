@@ -71,10 +71,8 @@ enum class SaveWriteStep { open, write, sync, rename, keepAside };
 
 class SaveStore final : public EngineService {
 public:
-    /// Save files larger than this are unreadable (kept aside).
-    static constexpr std::size_t maxFileBytes = 64u << 20;
     /// Arrays and objects nested deeper than this make a save file unreadable; a real one has 3 levels.
-    static constexpr int maxDepth = 256;
+    static constexpr size_t maxDepth = 256;
 
     /// A store without a folder until setFolder.
     SaveStore();

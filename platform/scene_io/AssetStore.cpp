@@ -56,6 +56,13 @@ Asset* AssetStore::load(const std::string& path, std::vector<std::string>& error
         errors.push_back("asset \"" + path + "\" cannot be loaded: no content folder is known");
         return nullptr;
     }
+    // Each referenced asset loads inside its referrer's load: a bound keeps a chain of files from
+    // overflowing the stack.
+    if (depth_ >= maxChain) {
+        errors.push_back("asset \"" + path + "\": assets refer to assets more than " + std::to_string(maxChain) +
+                         " deep");
+        return nullptr;
+    }
     const std::filesystem::path file = content_.assetPath(path);
     const std::string where = file.string();
     if (!std::filesystem::exists(file)) {
@@ -63,9 +70,8 @@ Asset* AssetStore::load(const std::string& path, std::vector<std::string>& error
         return nullptr;
     }
     const size_t before = errors.size();
-    std::string text;
     json doc;
-    if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, doc, errors)) return nullptr;
+    if (!readJsonFile(file, where, doc, errors)) return nullptr;
     const TypeInfo* type = assetType(doc, where, errors);
     if (!type) return nullptr;
 

@@ -17,13 +17,17 @@ struct TypeInfo;
 
 class AssetStore {
 public:
+    /// Longest chain of assets that load one another (A refers to B, B to C...).
+    static constexpr int maxChain = 64;
+
     explicit AssetStore(const Content& content) : content_(content) {}
     AssetStore(const AssetStore&) = delete;
     AssetStore& operator=(const AssetStore&) = delete;
 
     /// The asset at `path` (under assets/ or Resources/, without ".json"), loaded now if needed.
     /// Null with every error of its file appended to `errors`. Assets it references load with it;
-    /// when any of them fails, none of those loaded by this call is kept.
+    /// when any of them fails, none of those loaded by this call is kept. A chain longer than
+    /// maxChain is an error.
     Asset* load(const std::string& path, std::vector<std::string>& errors);
     /// The asset already loaded at `path`, or null.
     Asset* find(const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "scene_io/Content.h"
 
 #include "audio/AudioBank.h"
+#include "reflect/Codec.h"
 #include "scene_io/SceneLoader.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ int layerOf(const json& j, const Content& c, const std::function<void(const std:
     if (j.is_number_integer()) {
         const int64_t i = j.get<int64_t>();
         if (i >= 0 && i <= 31) return static_cast<int>(i);
-        error("layer " + std::to_string(i) + " is outside 0..31");
+        error("layer " + j.dump() + " is outside 0..31");
         return -1;
     }
     if (j.is_string()) {
@@ -64,9 +65,8 @@ std::vector<std::string> readBanks(const Content& c, const json& v,
             error(k, "bank \"" + path + "\" has no file " + where);
             continue;
         }
-        std::string text;
         json bank;
-        if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, bank, errors)) continue;
+        if (!readJsonFile(file, where, bank, errors)) continue;
         std::optional<std::vector<AudioEventDescription>> events = parseAudioBank(bank, where, errors);
         if (!events) continue;
         for (const AudioEventDescription& e : *events) {
@@ -87,9 +87,8 @@ std::optional<Content> Content::open(const fs::path& root, std::vector<std::stri
         errors.push_back(where + (key.empty() ? "" : ", key \"" + key + "\"") + ": " + message);
     };
 
-    std::string text;
     json doc;
-    if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, doc, errors)) return std::nullopt;
+    if (!readJsonFile(file, where, doc, errors)) return std::nullopt;
     if (!doc.is_object()) {
         error("", "expected an object, got " + detail::jsonKind(doc));
         return std::nullopt;
@@ -200,7 +199,10 @@ std::optional<Content> Content::open(const fs::path& root, std::vector<std::stri
             c.screenWidth_ = v[0].get<int>();
             c.screenHeight_ = v[1].get<int>();
         } else if (key == "firstRun") {
+            // Copying a document recurses: test its depth first.
             if (!v.is_object()) error(key, "expected an object of settings, got " + detail::jsonKind(v));
+            else if (nestsDeeperThan(v, maxValueDepth))
+                error(key, "settings nest deeper than " + std::to_string(maxValueDepth) + " levels");
             else c.firstRun_ = v;
         } else if (key == "banks") {
             c.banks_ = readBanks(c, v, error, errors);

@@ -23,6 +23,53 @@ double tidyAngle(float v) {
     return tidy(static_cast<float>(d));
 }
 
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when the byte there starts none.
+size_t utf8Length(std::string_view s, size_t i) {
+    auto at = [&](size_t k) -> unsigned { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    auto tail = [&](size_t k) { return at(k) >= 0x80 && at(k) <= 0xBF; };
+    const unsigned c = at(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong forms, no surrogates.
+        const unsigned low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        return at(1) >= low && at(1) <= high && tail(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        // No overlong forms, nothing past U+10FFFF.
+        const unsigned low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        return at(1) >= low && at(1) <= high && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Names come from file names and game code as bytes; JSON text holds UTF-8 only, so each byte
+// that is not part of a well-formed sequence becomes U+FFFD.
+void makeUtf8(std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && utf8Length(s, i) > 0) i += utf8Length(s, i);
+    if (i == s.size()) return;
+    std::string out = s.substr(0, i);
+    while (i < s.size()) {
+        const size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    s = std::move(out);
+}
+
+// Every string of the dump (keys are class and field names, already UTF-8).
+void makeStringsUtf8(json& j) {
+    if (j.is_string()) makeUtf8(j.get_ref<std::string&>());
+    else if (j.is_structured())
+        for (json& item : j) makeStringsUtf8(item);
+}
+
 json vec(Vector3 v) { return json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
 
 struct Dumper {
@@ -117,6 +164,7 @@ json dumpState(Engine& engine) {
         list.push_back({{"scene", s->name()}, {"objects", std::move(objects)}});
     }
     out["scenes"] = std::move(list);
+    makeStringsUtf8(out);
     return out;
 }
 

@@ -102,7 +102,7 @@ std::unique_ptr<PreparedScene> ContentSceneSource::prepare(const std::string& na
     }
     const std::string where = file.string();
     std::string text;
-    if (!detail::readText(file, where, text, errors)) return nullptr;
+    if (!readText(file, where, text, errors)) return nullptr;
     const size_t before = errors.size();
     const detail::LoadEnv env{&content_, &assets_};
     auto prepared = std::make_unique<PreparedFile>();
@@ -146,7 +146,7 @@ const detail::ParsedFile* ContentSceneSource::prefab(const std::string& path, st
     const fs::path file = content_.prefabPath(path);
     const std::string where = file.string();
     std::string text;
-    if (!detail::readText(file, where, text, errors)) return nullptr;
+    if (!readText(file, where, text, errors)) return nullptr;
     const size_t before = errors.size();
     std::unique_ptr<detail::ParsedFile> parsed = detail::parseSceneText(text, where, {&content_, &assets_}, errors);
     if (!parsed) return nullptr;
@@ -163,7 +163,15 @@ void installContent(Engine& engine, const Content& content) {
     engine.scenes().setBuildList(content.buildList());
     if (!content.banks().empty()) {
         AudioSystem& audio = engine.service<AudioSystem>();
-        for (const std::string& bank : content.banks()) audio.loadBank(content.bankPath(bank));
+        // Through the content's own reader, so a bank that changed since the content opened is
+        // refused as any file is.
+        for (const std::string& bank : content.banks()) {
+            const std::string where = content.bankPath(bank).string();
+            std::vector<std::string> errors;
+            json doc;
+            if (readJsonFile(where, where, doc, errors)) audio.loadBank(doc, where);
+            for (const std::string& e : errors) log::error("{}", e);
+        }
     }
 }
 
@@ -182,9 +190,8 @@ const Content* installedContent() {
 std::vector<std::string> checkSceneFile(Engine& engine, const fs::path& file) {
     std::vector<std::string> errors;
     const std::string where = file.string();
-    std::string text;
     json doc;
-    if (!detail::readText(file, where, text, errors) || !detail::parseJson(text, where, doc, errors)) return errors;
+    if (!readJsonFile(file, where, doc, errors)) return errors;
 
     detail::LoadEnv env = detail::installedEnv(engine);
     std::unique_ptr<ContentSceneSource> local;  // the file's own content folder, when none is installed

@@ -14,8 +14,11 @@
 //                    "children": [ ... ] } ] }
 // An object without an id is allowed; it cannot be referenced. Unknown keys are errors. A field
 // left out keeps its constructor value. References are { "ref": "id" } or
-// { "ref": "id", "component": "Type" } (ids of the same file), assets { "asset": "path" }.
+// { "ref": "id", "component": "Type" } (ids of the same file; the type may be a base class, and
+// "index": n picks the n-th component of that kind), assets { "asset": "path" }.
 // Errors name the file, the object (id and name), the component and the field.
+// Limits: files as reflect/JsonFile.h reads them (regular, 64 MiB, JSON 10,000 levels deep);
+// objects nest at most 256 levels (detail::maxObjectDepth); values as reflect/Codec.h says.
 //
 // Index:
 //   loadSceneFromString     load a scene from JSON text (additive)
@@ -120,7 +123,8 @@ template <class T> T* loadAsset(Engine& engine, const std::string& path, std::ve
 /// every loaded scene in load order, then the persistent scene ("DontDestroyOnLoad"). Objects carry
 /// their file id (or a generated one, unique in the dump), name, tag, layer, active (own flag),
 /// the world transform ("space": "world"), components with "enabled" (behaviours) and every
-/// described field, and children. Deterministic: no addresses, no hash order.
+/// described field, and children. Deterministic: no addresses, no hash order. Every string is
+/// UTF-8: a byte of a name or text that is not part of a UTF-8 sequence is written as U+FFFD.
 nlohmann::json dumpState(Engine& engine);
 
 } // namespace engine

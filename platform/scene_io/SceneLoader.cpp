@@ -8,8 +8,7 @@
 #include "scene_io/SceneFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace engine::detail {
 namespace {
@@ -32,10 +31,14 @@ bool readVector(const json& j, Vector3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const json& v : j)
         if (!v.is_number()) return false;
-    const Vector3 v{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    // A number too large for a float would turn into infinity.
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-    out = v;
+    float f[3];
+    for (size_t i = 0; i < 3; ++i) {
+        // Tested as a double: a number beyond the float range has no float to convert to.
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        f[i] = static_cast<float>(d);
+    }
+    out = {f[0], f[1], f[2]};
     return true;
 }
 
@@ -61,7 +64,7 @@ void planTransform(const json& t, ObjectPlan& o, const Place& place) {
 void planLayer(const json& j, const LoadEnv& env, ObjectPlan& o, const Place& place) {
     if (j.is_number_integer()) {
         const int64_t layer = j.get<int64_t>();
-        if (layer < 0 || layer > 31) return place.error("layer", "layer " + std::to_string(layer) + " is outside 0..31");
+        if (layer < 0 || layer > 31) return place.error("layer", "layer " + j.dump() + " is outside 0..31");
         o.layer = static_cast<int>(layer);
         return;
     }
@@ -136,7 +139,8 @@ struct Planner {
     std::vector<std::string>& errors;
     std::map<std::string, size_t> ids;
 
-    void object(const json& j, int parent, const std::string& at) {
+    /// Plans the object `j` and its children; a root is at level 1.
+    void object(const json& j, int parent, const std::string& at, size_t level) {
         if (!j.is_object()) {
             errors.push_back(placeError(file, "", "", at, "expected an object, got " + jsonKind(j)));
             return;
@@ -201,58 +205,16 @@ struct Planner {
                 place.error(key, "unknown key (an object takes id, name, tag, layer, active, transform, components, children)");
             }
         }
-        if (children)
-            for (size_t i = 0; i < children->size(); ++i)
-                object((*children)[i], static_cast<int>(index), at + ".children[" + std::to_string(i) + "]");
+        if (!children || children->empty()) return;
+        // Planning recurses: a bound keeps a hostile file from overflowing the stack.
+        if (level >= maxObjectDepth)
+            return place.error("children", "objects nest deeper than " + std::to_string(maxObjectDepth) + " levels");
+        for (size_t i = 0; i < children->size(); ++i)
+            object((*children)[i], static_cast<int>(index), at + ".children[" + std::to_string(i) + "]", level + 1);
     }
 };
 
 } // namespace
-
-bool readText(const std::filesystem::path& file, const std::string& where, std::string& text,
-              std::vector<std::string>& errors) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        errors.push_back(where + ": cannot be read (it is a folder)");
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(where + ": cannot be read");
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
-bool parseJson(std::string_view text, const std::string& where, json& out, std::vector<std::string>& errors) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        // Line and column of the byte where the parser stopped (1-based).
-        size_t line = 1, column = 0;
-        const size_t end = std::min(e.byte, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 0;
-            } else {
-                ++column;
-            }
-        }
-        if (column == 0) column = 1;
-        std::string what = e.what();
-        // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 5: why"
-        if (size_t col = what.find("column "); col != std::string::npos)
-            if (size_t colon = what.find(": ", col); colon != std::string::npos) what = what.substr(colon + 2);
-        errors.push_back(where + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         ": JSON syntax error: " + what);
-        return false;
-    }
-}
 
 bool safeContentPath(const std::string& path) {
     if (path.empty()) return false;
@@ -297,7 +259,7 @@ void planScene(const json& doc, const std::string& file, const LoadEnv& env, Sce
                 errors.push_back(file + ", key \"objects\": expected an array, got " + jsonKind(v));
                 continue;
             }
-            for (size_t i = 0; i < v.size(); ++i) planner.object(v[i], -1, "objects[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < v.size(); ++i) planner.object(v[i], -1, "objects[" + std::to_string(i) + "]", 1);
         } else {
             errors.push_back(file + ", key " + inQuotes(key) + ": unknown key (a scene file takes scene, objects)");
         }

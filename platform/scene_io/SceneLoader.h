@@ -11,6 +11,7 @@
 #include "core/Scene.h"
 #include "math/Math.h"
 #include "reflect/Context.h"
+#include "reflect/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,11 +30,9 @@ class Content;
 
 namespace detail {
 
-/// Reads a whole file; false with "<where>: cannot be read" on failure.
-bool readText(const std::filesystem::path& file, const std::string& where, std::string& text,
-              std::vector<std::string>& errors);
-/// Parses JSON; false with "<where>: line L, column C: <what>" on a syntax error.
-bool parseJson(std::string_view text, const std::string& where, nlohmann::json& out, std::vector<std::string>& errors);
+/// Deepest nesting of objects (`children`) in a scene or prefab file: a root is level 1.
+inline constexpr size_t maxObjectDepth = 256;
+
 /// False for a path that could leave the content folder (absolute, or with a ".." part).
 bool safeContentPath(const std::string& path);
 

@@ -38,10 +38,19 @@ TEST(ActionCallCountAction, RunsTheEntriesWhoseCountTestPassesAndChainsOtherwise
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
+        // Scene data refuses a number that names no check type, so such a type is set after the load.
+        Json entries = c.entries;
+        std::vector<std::pair<size_t, int>> unnamed;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]["checkType"].is_number()) {
+                unnamed.emplace_back(i, entries[i]["checkType"].get<int>());
+                entries[i]["checkType"] = "EQUAL";
+            }
         world.load(graph({nodeObject("count", "ActionCallCountAction",
-                                     {{"maxCount", c.maxCount}, {"callList", c.entries}, {"nextAction", next({"chain"})}}),
+                                     {{"maxCount", c.maxCount}, {"callList", entries}, {"nextAction", next({"chain"})}}),
                           junction("chain"), junction("e0"), junction("e1")}));
         ActionCallCountAction& count = world.get<ActionCallCountAction>("count");
+        for (auto [i, type] : unnamed) count.callList[i].checkType = static_cast<CheckType>(type);
         R ran;
         for (size_t i = 0; i < c.ran.size(); ++i) {
             world.log.clear();

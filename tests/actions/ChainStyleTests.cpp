@@ -57,8 +57,13 @@ TEST(NextActionStyle, EachStyleRunsItsSuccessors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        world.load(graph({junction("root", {{"nextStyle", c.style}, {"nextNum", c.nextNum}, {"nextAction", next(c.entries)}}),
+        // Scene data refuses a number that names no style, so such a style is set after the load.
+        const bool unnamed = c.style.is_number();
+        world.load(graph({junction("root", {{"nextStyle", unnamed ? Json("none") : c.style}, {"nextNum", c.nextNum},
+                                            {"nextAction", next(c.entries)}}),
                           junction("a"), junction("b"), junction("c")}));
+        if (unnamed)
+            world.object("root").getComponent<ActionEvent>()->nextStyle = static_cast<NextActionStyle>(c.style.get<int>());
         const Runs runs = runTimes(world, c.runs.size());
         EXPECT_EQ(runs, c.runs);
         if (c.logPart) {

@@ -74,10 +74,14 @@ TEST(ActionCheckAngle, TestsTheTargetsBearingFromTheKey) {
         std::vector<Json> objects = outcomes();
         objects.push_back(placed("key", {0, 0, 0}, {}, {0, c.keyYaw, 0}));
         objects.push_back(placed("target", at(c.bearing)));
-        objects.push_back(angleCheck("ActionCheckAngle",
-                                     {{{"key", ref("key")}, {"value", angleEntry(c.checkType, c.range, c.rangeMin, ref("target"))}}}));
+        // Scene data refuses a number that names no check type, so such a type is set after the load.
+        const bool unnamed = c.checkType.is_number();
+        objects.push_back(angleCheck("ActionCheckAngle", {{{"key", ref("key")},
+                                                           {"value", angleEntry(unnamed ? Json("EQUAL") : c.checkType, c.range,
+                                                                                c.rangeMin, ref("target"))}}}));
         world.load(graph(objects));
         ActionCheckAngle& check = world.get<ActionCheckAngle>("check");
+        if (unnamed) check.checkList.entries[0].second.checkType = static_cast<CheckType>(c.checkType.get<int>());
         check.action();
         EXPECT_EQ(trace(world), (std::vector<std::string>{c.passes ? "pass" : "fail", "next"}));
         // Straight behind reads as 180 or -180.

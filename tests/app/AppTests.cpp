@@ -296,9 +296,9 @@ TEST_F(AppTest, AnInputScriptThatCannotBeReadExitsOneNamingTheFileAndLine) {
         std::string error;
     };
     const Case cases[] = {
-        {"missing", scripts / "none.txt", (scripts / "none.txt").string() + ": the input script cannot be read: there is no such file"},
-        {"a folder", scripts / "folder.txt", (scripts / "folder.txt").string() + ": the input script cannot be read: it is a folder, not a file"},
-        {"a pipe", scripts / "pipe.txt", (scripts / "pipe.txt").string() + ": the input script cannot be read: it is not a regular file"},
+        {"missing", scripts / "none.txt", (scripts / "none.txt").string() + ": the input script cannot be read: no such file"},
+        {"a folder", scripts / "folder.txt", (scripts / "folder.txt").string() + ": the input script cannot be read: it is a folder"},
+        {"a pipe", scripts / "pipe.txt", (scripts / "pipe.txt").string() + ": the input script cannot be read: not a regular file"},
         {"a bad line", scripts / "jump.txt", (scripts / "jump.txt").string() + ":3: unknown event 'jump'"},
         {"a time too large for a double", scripts / "far.txt", (scripts / "far.txt").string() + ":2: '1e400' is not a time in seconds"},
     };
@@ -411,4 +411,45 @@ TEST_F(AppTest, CheckWarnsAboutChainsThatRunThemselvesWithoutAWaitAndStillPasses
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(file.string() + ": no errors"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, CheckRefusesWhatItCannotReadWithoutWaitingOrAborting) {
+    const fs::path pipe = dir / "Pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    writeFile(dir / "Huge.json", R"({ "objects": [ { "id": "a", "layer": 1e400 } ] })");
+    std::string deep = R"({ "objects": [ )";
+    for (int i = 0; i < 3000; ++i) deep += R"({ "id": "n)" + std::to_string(i + 1) + R"(", "children": [ )";
+    for (int i = 0; i < 3000; ++i) deep += "] } ";
+    writeFile(dir / "Deep.json", deep + "] }");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a FIFO nobody writes", pipe.string(), pipe.string() + ": cannot be read (not a regular file)"},
+        {"an endless device", "/dev/zero", "/dev/zero: cannot be read (not a regular file)"},
+        {"a number too large for a double", (dir / "Huge.json").string(),
+         (dir / "Huge.json").string() + ": line 1, column 38: number too large for a double: 1e400"},
+        {"children 3,000 deep", (dir / "Deep.json").string(),
+         (dir / "Deep.json").string() + ": object \"n256\", field \"children\": objects nest deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A reader that waits or reads for ever is stopped by the timeout, with its own exit code.
+        const Result r = quillmoor({"check", c.file}, "timeout 60");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("[error] " + c.error + "\n"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(AppTest, RunDumpsAStateWhoseSceneNameIsNotUtf8) {
+    writeContent({{"Start", R"({ "objects": [ { "id": "start" } ] })"}});
+    const fs::path scene = dir / "Caf\xE9.json";  // Latin-1, as an old archive may name it
+    writeFile(scene, R"({ "objects": [ { "id": "gate", "name": "Gate" } ] })");
+    const Result r = run({"--scene", scene.string(), "--frames", "1", "--dump", (dir / "out.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(readFile(dir / "out.json"));
+    EXPECT_EQ(dump["scenes"][0].at("scene"), "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(objectNames(dump["scenes"][0].at("objects")), (std::vector<std::string>{"Gate"}));
 }

@@ -483,16 +483,16 @@ TEST(AudioBank, FilesAreReadAndUnreadableOnesAreNamed) {
         std::string error;
     };
     const Case cases[] = {
-        {"a syntax error", "Bad.json", "{ \"events\": [\n  { \"path\": \"event:/UI/X\", } ] }", "is not valid JSON: [json.exception.parse_error.101] parse error at line 2"},
+        {"a syntax error", "Bad.json", "{ \"events\": [\n  { \"path\": \"event:/UI/X\", } ] }", "is not valid JSON: line 2, column 28: JSON syntax error"},
         {"a number too large for a double", "Far.json",
          "{ \"events\": [\n  { \"path\": \"event:/UI/X\",\n    \"length\": 1e400 } ] }",
-         "is not valid JSON: line 3: number overflow parsing '1e400'"},
+         "is not valid JSON: line 3, column 15: number too large for a double: 1e400"},
         {"nesting without a bound", "Deep.json",
          "{ \"events\": [\n  { \"path\": \"event:/UI/X\", \"parameters\": " + std::string(100000, '[') +
              std::string(100000, ']') + " } ] }",
-         "is not valid JSON: line 2: arrays and objects nest deeper than 256 levels"},
-        {"a missing file", "Missing.json", "", "cannot be read: there is no such file"},
-        {"a folder", "Folder.json", "", "cannot be read: it is a folder, not a file"},
+         "is not valid JSON: line 2, column 295: JSON nests deeper than 256 levels"},
+        {"a missing file", "Missing.json", "", "cannot be read: no such file"},
+        {"a folder", "Folder.json", "", "cannot be read: it is a folder"},
     };
     for (const Case& c : cases)
         if (!c.text.empty()) std::ofstream(dir / c.file) << c.text;

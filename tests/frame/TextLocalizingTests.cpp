@@ -7,6 +7,7 @@
 #include "frame/TextLocalizing.h"
 #include "frame/TextTables.h"
 #include "frame/UISceneManager.h"
+#include "scene_io/SceneFile.h"
 #include "ui/Text.h"
 
 #include <fstream>
@@ -69,9 +70,18 @@ struct TextWorld {
     void start(Language saved, std::vector<Json> children, std::vector<std::string> keys = {},
                std::vector<Json> outside = {}) {
         if (keys.empty()) keys.assign(std::begin(fontKeys), std::end(fontKeys));
+        // Scene data refuses a number that names no language: such a language is set on the loaded
+        // asset, before the hub reads it.
+        const bool named = saved <= Language::Rus;
         writeFile(content.path / "assets/GameData.json",
-                  Json{{"type", "GameData"}, {"fields", {{"LanguageCode", static_cast<int>(saved)}}}}.dump());
+                  Json{{"type", "GameData"}, {"fields", {{"LanguageCode", static_cast<int>(named ? saved : Language::ENG)}}}}.dump());
         ASSERT_TRUE(world.installContent(content.path));
+        if (!named) {
+            std::vector<std::string> errors;
+            GameData* data = engine::loadAsset<GameData>(world.engine, "GameData", errors);
+            ASSERT_NE(data, nullptr) << testing::PrintToString(errors);
+            data->LanguageCode = saved;
+        }
         Json hub = object("hub", {component("UISceneManager", {{"gameData", {{"asset", "GameData"}}},
                                                                 {"fonts", fontTable(keys)}})});
         hub["children"] = children;

@@ -158,16 +158,16 @@ TEST_F(SaveTest, CorruptFileIsKeptAsideLoggedAndReadsAsMissing) {
     };
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
-        {"truncated mid-write", R"({ "entries": { "isMusic": { "type": "bool", "val)", "parse error"},
-        {"empty file", "", "parse error"},
-        {"not JSON at all", "\x01\x02garbage", "parse error"},
+        {"truncated mid-write", R"({ "entries": { "isMusic": { "type": "bool", "val)", "JSON syntax error"},
+        {"empty file", "", "JSON syntax error"},
+        {"not JSON at all", "\x01\x02garbage", "JSON syntax error"},
         {"an array", "[1, 2]", "no \"entries\" object"},
         {"entries missing", R"({ "isMusic": true })", "no \"entries\" object"},
         {"entries not an object", R"({ "entries": [] })", "no \"entries\" object"},
         {"a number too large for a double", "{ \"entries\": {\n  \"speed\": { \"type\": \"float\",\n    \"value\": 1e400 } } }",
-         "line 3: number overflow parsing '1e400'"},
+         "line 3, column 14: number too large for a double: 1e400"},
         {"a value nested 100k deep", "{ \"entries\": {\n  \"isMusic\": { \"type\": \"bool\", \"value\": " + deep + " } } }",
-         "line 2: arrays and objects nest deeper than 256 levels"},
+         "line 2, column 294: JSON nests deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The content folder: project.json, scenes by build-list name, data assets and `check`.
 #include "Probes.h"
 
+#include "reflect/JsonFile.h"
 #include "scene_io/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(ContentFolder, EveryProblemOfTheProjectFileIsReported) {
     TempContent empty;
     errors.clear();
     EXPECT_FALSE(Content::open(empty.root(), errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{(empty.root() / "project.json").string() + ": cannot be read"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{(empty.root() / "project.json").string() + ": cannot be read (no such file)"}));
 }
 
 TEST(ContentScenes, BuildListNamesLoadNowNextFrameOrAsynchronously) {
@@ -221,13 +222,28 @@ TEST(ContentAssets, BadAssetsReportTheirFileAndLeaveNothingBehind) {
                        dir + "Bad/Chain.json, component SceneIoProbeData, field \"next\": asset \"Bad/Tail\" could not be loaded"}},
         {"Bad/Nothing", {"asset \"Bad/Nothing\": no file " + dir + "Bad/Nothing.json (nor under Resources/)"}},
         {"../project", {"asset \"../project\": an asset path is relative to the content folder, without \"..\""}},
+        {"Bad/Pipe", {dir + "Bad/Pipe.json: cannot be read (not a regular file)"}},
+        {"Bad/Huge", {dir + "Bad/Huge.json: line 1, column 52: number too large for a double: 1e400"}},
     };
+    folder.fifo("assets/Bad/Pipe.json");
+    folder.write("assets/Bad/Huge.json", R"({ "type": "SceneIoProbeData", "fields": { "level": 1e400 } })");
+    // Each asset of the chain loads inside the load of the one before it.
+    for (int i = 0; i <= 64; ++i)
+        folder.write("assets/Chain/" + std::to_string(i) + ".json",
+                     R"({ "type": "SceneIoProbeData", "fields": { "next": { "asset": "Chain/)" + std::to_string(i + 1) + R"(" } } })");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::vector<std::string> errors;
         EXPECT_EQ(engine::loadAsset(w.engine, c.path, errors), nullptr);
         EXPECT_EQ(errors, c.errors);
     }
+    // A chain of assets each loading the next stops at the limit; every link above names the one below.
+    std::vector<std::string> errors;
+    EXPECT_EQ(engine::loadAsset(w.engine, "Chain/0", errors), nullptr);
+    ASSERT_EQ(errors.size(), 65u);
+    EXPECT_EQ(errors[0], "asset \"Chain/64\": assets refer to assets more than 64 deep");
+    EXPECT_EQ(errors[1], dir + "Chain/63.json, component SceneIoProbeData, field \"next\": asset \"Chain/64\" could not be loaded");
+    EXPECT_EQ(errors[64], dir + "Chain/0.json, component SceneIoProbeData, field \"next\": asset \"Chain/1\" could not be loaded");
     // The tail loaded fine inside the chain's load, but the failed load keeps none of its assets.
     auto* source = dynamic_cast<engine::ContentSceneSource*>(w.engine.scenes().source());
     ASSERT_NE(source, nullptr);
@@ -267,6 +283,11 @@ TEST(SceneCheck, UnreadableFilesSyntaxPrefabRootsAndAssetFiles) {
     folder.write("prefabs/Pair.json", R"({ "objects": [ { "id": "a" }, { "id": "b" } ] })");
     folder.write("assets/Odd.json", R"({ "type": "SceneIoProbeData", "fields": { "levl": 2 } })");
     folder.write("assets/Bank.json", R"({ "events": [ { "path": "event:/Door", "lenght": 1 } ] })");
+    folder.fifo("scenes/Pipe.json");
+    folder.write("scenes/Big.json", "{");
+    std::filesystem::resize_file(folder.root() / "scenes/Big.json", engine::maxFileBytes + 1);  // sparse
+    folder.write("scenes/Huge.json", "{ \"objects\": [\n  { \"id\": \"a\", \"layer\": 1e400 } ] }");
+    folder.write("scenes/Deep.json", "{ \"objects\": " + std::string(20000, '[') + std::string(20000, ']') + " }");
     SceneIoWorld w;
     const auto root = folder.root();
     struct Case {
@@ -275,7 +296,7 @@ TEST(SceneCheck, UnreadableFilesSyntaxPrefabRootsAndAssetFiles) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"unreadable", root / "scenes/None.json", {(root / "scenes/None.json").string() + ": cannot be read"}},
+        {"unreadable", root / "scenes/None.json", {(root / "scenes/None.json").string() + ": cannot be read (no such file)"}},
         {"syntax", root / "scenes/Syntax.json",
          {(root / "scenes/Syntax.json").string() +
           ": line 3, column 3: JSON syntax error: syntax error while parsing array - unexpected '{'; expected ']'"}},
@@ -283,6 +304,15 @@ TEST(SceneCheck, UnreadableFilesSyntaxPrefabRootsAndAssetFiles) {
          {(root / "prefabs/Pair.json").string() + ": a prefab holds exactly one root object, this file has 2"}},
         {"asset file", root / "assets/Odd.json",
          {(root / "assets/Odd.json").string() + ", component SceneIoProbeData, field \"levl\": unknown field of SceneIoProbeData"}},
+        {"a FIFO, never waited on", root / "scenes/Pipe.json",
+         {(root / "scenes/Pipe.json").string() + ": cannot be read (not a regular file)"}},
+        {"a device", "/dev/zero", {"/dev/zero: cannot be read (not a regular file)"}},
+        {"a file past the size cap", root / "scenes/Big.json",
+         {(root / "scenes/Big.json").string() + ": cannot be read (too large: 67108865 bytes, files are read up to 64 MiB)"}},
+        {"a number too large for a double", root / "scenes/Huge.json",
+         {(root / "scenes/Huge.json").string() + ": line 2, column 25: number too large for a double: 1e400"}},
+        {"nesting past the JSON limit", root / "scenes/Deep.json",
+         {(root / "scenes/Deep.json").string() + ": line 1, column 10013: JSON nests deeper than 10000 levels"}},
         {"audio bank", root / "assets/Bank.json",
          {"Audio bank " + (root / "assets/Bank.json").string() + ": event event:/Door: a one-shot needs a \"length\" in seconds",
           "Audio bank " + (root / "assets/Bank.json").string() + ": event event:/Door: unknown key \"lenght\""}},
@@ -318,4 +348,73 @@ TEST(ContentScenes, TheInstalledContentGoesWithItsEngine) {
     EXPECT_EQ(engine::installedContent(), nullptr);
     SceneIoWorld fresh;
     EXPECT_EQ(engine::installedContent(fresh.engine), nullptr);
+}
+
+TEST(ContentFolder, AProjectKeyOfTheWrongKindIsAnErrorNamingTheKey) {
+    std::string deepSettings = R"({ "firstRun": { "a": )" + std::string(64, '[') + std::string(64, ']') + " } }";
+    struct Case {
+        const char* name;
+        std::string project;
+        std::string error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"not an object", "[]", ": expected an object, got an array"},
+        {"scenes", R"({ "scenes": "Title" })", ", key \"scenes\": expected an array of scene names, got a string"},
+        {"a scene name", R"({ "scenes": [3] })", ", key \"scenes[0]\": expected a scene name, got a whole number"},
+        {"a scene twice", R"({ "scenes": ["Title", "Title"] })", ", key \"scenes[1]\": scene \"Title\" is listed twice"},
+        {"layers", R"({ "layers": 5 })", ", key \"layers\": expected an array or an object of layer names, got a whole number"},
+        {"a layer name", R"({ "layers": [3] })", ", key \"layers[0]\": expected a layer name, got a whole number"},
+        {"a layer index", R"({ "layers": { "x": "Water" } })", ", key \"layers.x\": a layer index is a number 0..31"},
+        {"a layer past 31", R"({ "layers": { "40": "Water" } })", ", key \"layers.40\": layers are 0..31"},
+        {"a layer name twice", R"({ "layers": ["Water", "Water"] })", ", key \"layers[1]\": layer name \"Water\" is used twice"},
+        {"layerMatrix", R"({ "layerMatrix": [] })",
+         ", key \"layerMatrix\": expected an object of { layer: [layers it meets] }, got an array"},
+        {"a layerMatrix row", R"({ "layerMatrix": { "0": 1 } })", ", key \"layerMatrix.0\": expected an array of layers, got a whole number"},
+        {"a layer the row meets", R"({ "layerMatrix": { "0": [40] } })", ", key \"layerMatrix.0\": layer 40 is outside 0..31"},
+        {"tags", R"({ "tags": {} })", ", key \"tags\": expected an array of tag names, got an object"},
+        {"a tag", R"({ "tags": [1] })", ", key \"tags[0]\": expected a tag name, got a whole number"},
+        {"screen", R"({ "screen": [1600] })", ", key \"screen\": expected [width, height] in whole pixels above 0"},
+        {"firstRun", R"({ "firstRun": [] })", ", key \"firstRun\": expected an object of settings, got an array"},
+        {"firstRun nesting too deep to copy", deepSettings, ", key \"firstRun\": settings nest deeper than 64 levels"},
+        {"a number too large for a double", R"({ "screen": [1e400, 900] })", ": line 1, column 14: number too large for a double: 1e400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent folder;
+        folder.write("scenes/Title.json", titleScene);
+        folder.write("project.json", c.project);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Content::open(folder.root(), errors));
+        EXPECT_EQ(errors, std::vector<std::string>{(folder.root() / "project.json").string() + c.error});
+    }
+
+    TempContent pipe;
+    pipe.fifo("project.json");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Content::open(pipe.root(), errors));
+    EXPECT_EQ(errors, std::vector<std::string>{(pipe.root() / "project.json").string() + ": cannot be read (not a regular file)"});
+}
+
+TEST(ContentScenes, ABuildListSceneWhoseFileDoesNotFitIsRefusedNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"the file names another scene", R"({ "scene": "Title", "objects": [] })",
+         ", key \"scene\": the file names the scene \"Title\" but the build list names it \"Temple\""},
+        {"a scene file without objects", R"({ "scene": "Temple" })", ": a scene file needs \"objects\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent folder;
+        writeContent(folder);
+        folder.write("scenes/Temple.json", c.scene);
+        SceneIoWorld w;
+        engine::installContent(w.engine, openContent(folder));
+        EXPECT_EQ(w.engine.scenes().loadSceneNow("Temple"), nullptr);
+        EXPECT_TRUE(w.log.contains((folder.root() / "scenes" / "Temple.json").string() + c.error)) << testing::PrintToString(w.logTexts());
+        EXPECT_TRUE(w.engine.scenes().loadedScenes().empty());
+    }
 }

@@ -148,3 +148,50 @@ TEST(DumpState, AssetReferencesWriteTheirPath) {
     const json d = engine::dumpState(w.engine);
     EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["fields"]["data"], json::parse(R"({ "asset": "Game/Data" })"));
 }
+
+TEST(DumpState, AReferenceToALaterComponentOfItsKindKeepsItsIndex) {
+    const char* scene = R"({ "objects": [
+      { "id": "x", "components": [ { "type": "SceneIoProbeBase", "fields": { "label": "b0" } },
+                                   { "type": "SceneIoProbeKind", "fields": { "label": "k0" } },
+                                   { "type": "SceneIoProbeKind", "fields": { "label": "k1" } } ] },
+      { "id": "h", "components": [ { "type": "SceneIoProbeHolder", "fields": {
+          "base": { "ref": "x", "component": "SceneIoProbeKind", "index": 1 }, "kind": { "ref": "x", "index": 1 },
+          "bases": [ { "ref": "x" }, { "ref": "x", "index": 1 } ] } } ] } ] })";
+    json sceneOfDump;
+    {
+        SceneIoWorld w;
+        w.load(scene);
+        const json d = engine::dumpState(w.engine);
+        const json& fields = d["scenes"][0]["objects"][1]["components"][0]["fields"];
+        const json second = json::parse(R"({ "ref": "x", "component": "SceneIoProbeKind", "index": 1 })");
+        EXPECT_EQ(fields["base"], second);
+        EXPECT_EQ(fields["kind"], second);
+        // The first of a kind keeps the short form.
+        EXPECT_EQ(fields["bases"], json::parse(R"([ { "ref": "x", "component": "SceneIoProbeBase" },
+                                                    { "ref": "x", "component": "SceneIoProbeKind" } ])"));
+        sceneOfDump = d["scenes"][0];
+    }
+    SceneIoWorld again;
+    again.load(sceneOfDump.dump(), "dump.json");
+    const auto& holder = again.get<SceneIoProbeHolder>("h");
+    EXPECT_EQ(holder.base->label, "k1");
+    EXPECT_EQ(holder.kind->label, "k1");
+    EXPECT_EQ(holder.bases[1]->label, "k0");
+}
+
+TEST(DumpState, NamesThatAreNotUtf8AreWrittenWithReplacementCharacters) {
+    SceneIoWorld w;
+    engine::Scene& s = w.load(R"({ "objects": [ { "id": "p", "components": [ { "type": "SceneIoProbe" } ] } ] })",
+                              "Caf\xE9.json");
+    ASSERT_EQ(s.name(), "Caf\xE9");
+    w.object("p").setName("cut \xED\x95");  // a Korean syllable cut short
+    w.get<SceneIoProbe>("p").text = "\xC0\xAF overlong, \xF4\x90\x80\x80 past U+10FFFF, kept: \xED\x95\x9C";
+    const json d = engine::dumpState(w.engine);
+    const std::string text = d.dump();  // throws on a string that is not UTF-8
+    const json back = json::parse(text);
+    EXPECT_EQ(back["scenes"][0]["scene"], "Caf\xEF\xBF\xBD");
+    const json& p = back["scenes"][0]["objects"][0];
+    EXPECT_EQ(p["name"], "cut \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(p["components"][0]["fields"]["text"],
+              "\xEF\xBF\xBD\xEF\xBF\xBD overlong, \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD past U+10FFFF, kept: \xED\x95\x9C");
+}

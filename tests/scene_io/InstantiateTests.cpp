@@ -188,8 +188,12 @@ TEST(InstantiatePrefab, BadPrefabsGiveNothingAndNameTheProblem) {
     const Case cases[] = {
         {"Twins", {dir + "Twins.json: a prefab holds exactly one root object, this file has 2"}},
         {"Broken", {dir + "Broken.json: object \"a\", component SceneIoProbe, field \"other\": dangling reference: no object has the id \"b\""}},
-        {"Missing", {dir + "Missing.json: cannot be read"}},
+        {"Missing", {dir + "Missing.json: cannot be read (no such file)"}},
+        {"Pipe", {dir + "Pipe.json: cannot be read (not a regular file)"}},
+        {"Huge", {dir + "Huge.json: line 1, column 38: number too large for a double: 1e400"}},
     };
+    folder.fifo("prefabs/Pipe.json");
+    folder.write("prefabs/Huge.json", R"({ "objects": [ { "id": "a", "layer": 1e400 } ] })");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         errors.clear();
@@ -198,4 +202,24 @@ TEST(InstantiatePrefab, BadPrefabsGiveNothingAndNameTheProblem) {
     }
     EXPECT_TRUE(journal().empty());
     EXPECT_EQ(w.engine.scenes().activeScene()->objectCount(), objects);
+}
+
+TEST(Instantiate, AReferenceToTheSecondComponentOfAKindPointsAtTheCopysSecond) {
+    SceneIoWorld w;
+    w.load(R"({ "objects": [ { "id": "x", "components": [ { "type": "SceneIoProbe", "fields": { "label": "first" } },
+                                                         { "type": "SceneIoProbe", "fields": { "label": "second" } } ] } ] })");
+    const std::vector<SceneIoProbe*> probes = w.object("x").getComponents<SceneIoProbe>();
+    ASSERT_EQ(probes.size(), 2u);
+    probes[0]->other = probes[1];
+    probes[1]->other = probes[0];
+    probes[0]->links = {probes[1], probes[0]};
+
+    GameObject& copy = engine::instantiate(w.object("x"));
+    const std::vector<SceneIoProbe*> copies = copy.getComponents<SceneIoProbe>();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0]->other.get(), copies[1]);
+    EXPECT_EQ(copies[1]->other.get(), copies[0]);
+    ASSERT_EQ(copies[0]->links.size(), 2u);
+    EXPECT_EQ(copies[0]->links[0].get(), copies[1]);
+    EXPECT_EQ(copies[0]->links[1].get(), copies[0]);
 }

@@ -183,3 +183,41 @@ TEST(SceneFields, DataComponentsReadTheirFieldsToo) {
     EXPECT_EQ(plain.weight, 11);
     EXPECT_EQ(plain.probe.get(), &w.get<SceneIoProbe>("p"));
 }
+
+TEST(SceneLoad, AReferencePicksAComponentByItsKindAndItsIndexAmongThatKind) {
+    struct Case {
+        const char* name;
+        const char* ref;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"no type: the first of the field's kind", R"({ "ref": "x" })", "b0"},
+        {"no type, an index among the field's kind", R"({ "ref": "x", "index": 1 })", "k0"},
+        {"a base-class name takes the first of that kind", R"({ "ref": "x", "component": "SceneIoProbeBase" })", "b0"},
+        {"a base-class name counts derived classes too", R"({ "ref": "x", "component": "SceneIoProbeBase", "index": 3 })", "k1"},
+        {"the class itself", R"({ "ref": "x", "component": "SceneIoProbeKind" })", "k0"},
+        {"the second of the class", R"({ "ref": "x", "component": "SceneIoProbeKind", "index": 1 })", "k1"},
+    };
+    const std::string object = R"({ "id": "x", "components": [
+        { "type": "SceneIoProbeBase", "fields": { "label": "b0" } }, { "type": "SceneIoProbeKind", "fields": { "label": "k0" } },
+        { "type": "SceneIoProbeBase", "fields": { "label": "b1" } }, { "type": "SceneIoProbeKind", "fields": { "label": "k1" } } ] })";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneIoWorld w;
+        w.load(R"({ "objects": [ )" + object + R"(, { "id": "h", "components": [ { "type": "SceneIoProbeHolder",
+            "fields": { "base": )" + c.ref + " } } ] } ] }");
+        const auto& holder = w.get<SceneIoProbeHolder>("h");
+        ASSERT_TRUE(holder.base);
+        EXPECT_EQ(holder.base->label, c.label);
+    }
+
+    // A field of the derived class counts its own kind; a base-class pick must still be one.
+    SceneIoWorld w;
+    w.load(R"({ "objects": [ )" + object + R"(, { "id": "h", "components": [ { "type": "SceneIoProbeHolder",
+        "fields": { "kind": { "ref": "x", "index": 1 } } } ] } ] })");
+    EXPECT_EQ(w.get<SceneIoProbeHolder>("h").kind->label, "k1");
+    EXPECT_EQ(w.loadErrors(R"({ "objects": [ )" + object + R"(, { "id": "h", "components": [ { "type": "SceneIoProbeHolder",
+        "fields": { "kind": { "ref": "x", "component": "SceneIoProbeBase", "index": 2 } } } ] } ] })", "bad.json"),
+              std::vector<std::string>{"bad.json: object \"h\", component SceneIoProbeHolder, field \"kind\": component "
+                                       "SceneIoProbeBase at index 2 of object \"x\" is not a SceneIoProbeKind"});
+}

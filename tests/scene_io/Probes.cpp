@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sceneiotest {
@@ -38,6 +39,12 @@ void TempContent::write(const std::string& relative, const std::string& text) co
     const std::filesystem::path file = root_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+void TempContent::fifo(const std::string& relative) const {
+    const std::filesystem::path file = root_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
 }
 
 void SceneIoProbeData::describe(engine::Describer<SceneIoProbeData>& d) {
@@ -85,5 +92,39 @@ void SceneIoProbePlain::describe(engine::Describer<SceneIoProbePlain>& d) {
     d.field("probe", &SceneIoProbePlain::probe);
 }
 QMR_REGISTER(SceneIoProbePlain);
+
+void SceneIoProbeNumbers::describe(engine::Describer<SceneIoProbeNumbers>& d) {
+    d.field("whole", &SceneIoProbeNumbers::whole);
+    d.field("small", &SceneIoProbeNumbers::small);
+    d.field("count", &SceneIoProbeNumbers::count);
+    d.field("big", &SceneIoProbeNumbers::big);
+    d.field("single", &SceneIoProbeNumbers::single);
+    d.field("precise", &SceneIoProbeNumbers::precise);
+    d.field("mood", &SceneIoProbeNumbers::mood);
+    d.field("offset", &SceneIoProbeNumbers::offset);
+}
+QMR_REGISTER(SceneIoProbeNumbers);
+
+void SceneIoProbeNode::describe(engine::Describer<SceneIoProbeNode>& d) {
+    d.field("value", &SceneIoProbeNode::value);
+    d.field("kids", &SceneIoProbeNode::kids);
+}
+
+void SceneIoProbeTree::describe(engine::Describer<SceneIoProbeTree>& d) { d.field("root", &SceneIoProbeTree::root); }
+QMR_REGISTER(SceneIoProbeTree);
+
+void SceneIoProbeBase::describe(engine::Describer<SceneIoProbeBase>& d) { d.field("label", &SceneIoProbeBase::label); }
+QMR_REGISTER(SceneIoProbeBase);
+
+void SceneIoProbeKind::describe(engine::Describer<SceneIoProbeKind>& d) { d.base<SceneIoProbeBase>(); }
+QMR_REGISTER(SceneIoProbeKind);
+
+void SceneIoProbeHolder::describe(engine::Describer<SceneIoProbeHolder>& d) {
+    d.field("base", &SceneIoProbeHolder::base);
+    d.field("kind", &SceneIoProbeHolder::kind);
+    d.field("object", &SceneIoProbeHolder::object);
+    d.field("bases", &SceneIoProbeHolder::bases);
+}
+QMR_REGISTER(SceneIoProbeHolder);
 
 } // namespace sceneiotest

@@ -84,6 +84,55 @@ public:
     static void describe(engine::Describer<SceneIoProbePlain>& d);
 };
 
+/// One field of each number width, for range checks.
+class SceneIoProbeNumbers : public engine::Component {
+public:
+    int whole = 0;
+    uint8_t small = 0;
+    uint32_t count = 0;
+    int64_t big = 0;
+    float single = 0;
+    double precise = 0;
+    SceneIoProbeMood mood = SceneIoProbeMood::calm;
+    engine::Vector3 offset;
+    static void describe(engine::Describer<SceneIoProbeNumbers>& d);
+};
+
+/// A record that holds records of its own kind: only the data bounds how deep it nests.
+struct SceneIoProbeNode {
+    int value = 0;
+    std::vector<SceneIoProbeNode> kids;
+    static void describe(engine::Describer<SceneIoProbeNode>& d);
+};
+
+class SceneIoProbeTree : public engine::Component {
+public:
+    SceneIoProbeNode root;
+    static void describe(engine::Describer<SceneIoProbeTree>& d);
+};
+
+/// A described base class and a class derived from it, for references by kind and index.
+class SceneIoProbeBase : public engine::Behaviour {
+public:
+    std::string label;
+    static void describe(engine::Describer<SceneIoProbeBase>& d);
+};
+
+class SceneIoProbeKind : public SceneIoProbeBase {
+public:
+    static void describe(engine::Describer<SceneIoProbeKind>& d);
+};
+
+/// References typed by the base class and by the derived one.
+class SceneIoProbeHolder : public engine::Component {
+public:
+    engine::Ref<SceneIoProbeBase> base;
+    engine::Ref<SceneIoProbeKind> kind;
+    engine::Ref<engine::GameObject> object;
+    std::vector<engine::Ref<SceneIoProbeBase>> bases;
+    static void describe(engine::Describer<SceneIoProbeHolder>& d);
+};
+
 /// A content folder under the system's temporary folder, removed afterwards.
 class TempContent {
 public:
@@ -94,6 +143,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
     /// Writes `text` to root/relative, making folders as needed.
     void write(const std::string& relative, const std::string& text) const;
+    /// Makes a FIFO at root/relative (no writer ever opens it).
+    void fifo(const std::string& relative) const;
 
 private:
     std::filesystem::path root_;
