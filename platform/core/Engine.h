@@ -11,6 +11,7 @@
 //      modules' after-update work (tweens)
 //   5. modules animate; lateUpdate; modules' after-late-update work (IK)
 //   6. routines waiting for the end of the frame; deferred destroys
+#include "core/Component.h"
 #include "core/DelayedCalls.h"
 #include "core/SceneManager.h"
 #include "math/Random.h"
@@ -113,7 +114,7 @@ private:
     void freeZombies();
 
     Time time_;
-    Scheduler scheduler_{time_};
+    Scheduler scheduler_{time_, detail::describeRoutineOwner};
     DelayedCalls delayedCalls_{time_};
     SceneManager scenes_{*this};
     Random random_;
