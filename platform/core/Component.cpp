@@ -1,6 +1,7 @@
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Scene.h"
 
 namespace engine {
 
@@ -68,6 +69,22 @@ bool Behaviour::callByName(std::string_view method, const Value& arg) {
     }
     m->call(type().self(this), arg);
     return true;
+}
+
+std::string detail::describeRoutineOwner(uint64_t ownerKey) {
+    const ObjectId id{static_cast<uint32_t>(ownerKey), static_cast<uint32_t>(ownerKey >> 32)};
+    const auto* component = dynamic_cast<const Component*>(lookup(id));
+    if (!component) return "a component destroyed meanwhile";
+    const GameObject& object = component->gameObject();
+    const Scene& scene = object.scene();
+    std::string out;
+    if (!object.fileId.empty() && !scene.path.empty()) {
+        out = scene.path + ": object \"" + object.fileId + "\"";
+        if (object.name() != object.fileId) out += " (" + object.name() + ")";
+    } else {
+        out = "scene \"" + scene.name() + "\": object \"" + object.name() + "\"";
+    }
+    return out + ", component " + component->type().name;
 }
 
 } // namespace engine

@@ -84,6 +84,12 @@ public:
     /// Calls the registered method `method` of this component now; logs an error when unknown.
     bool callByName(std::string_view method, const Value& arg = {});
 
+    /// Member routines of a behaviour belong to it, wherever they run (see Routine.h).
+    friend uint64_t routineOwnerKey(const Behaviour& b) {
+        b.hasRoutines_ = true;
+        return b.id().key();
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -92,8 +98,14 @@ private:
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool started_ = false;
     bool pendingStart_ = false;
-    bool hasRoutines_ = false;
+    mutable bool hasRoutines_ = false;  // some routine frame of its own was made
     bool hasInvokes_ = false;
 };
+
+namespace detail {
+/// Names the behaviour with this owner key for log lines as the loader names places: its scene
+/// file and file id when it came from a file, else its scene and object name; then its type.
+std::string describeRoutineOwner(uint64_t ownerKey);
+} // namespace detail
 
 } // namespace engine

@@ -90,7 +90,7 @@ void Engine::step() {
     // frame ends, so a walk is safe whatever the calls make or destroy.
     for (Behaviour* b : updateList_)
         if (b->started_ && live(b)) b->update();
-    runInvokes();
+    delayedCalls_.runDue();
     scheduler_.resumeFrame();
     for (EngineModule* m : modules_) m->afterUpdate();
 
@@ -313,48 +313,13 @@ void Engine::freeZombies() {
 }
 
 void Engine::scheduleInvoke(Behaviour& owner, std::string method, float delay, float rate) {
-    if (!owner.type().findMethod(method)) {
-        log::error("{}: {} has no method named {} to call later", owner.name(), owner.type().name, method);
-        return;
-    }
-    owner.hasInvokes_ = true;
-    invokes_.push_back({owner.id(), std::move(method), time_.time() + std::max(0.0f, delay), rate, ++invokeSeq_,
-                        time_.frameCount(), false});
+    if (delayedCalls_.schedule(owner, std::move(method), delay, rate)) owner.hasInvokes_ = true;
 }
 
-void Engine::cancelInvokes(const Behaviour& owner, std::string_view method) {
-    for (Invoke& i : invokes_)
-        if (i.owner == owner.id() && (method.empty() || i.method == method)) i.cancelled = true;
-}
+void Engine::cancelInvokes(const Behaviour& owner, std::string_view method) { delayedCalls_.cancel(owner, method); }
 
 bool Engine::hasInvoke(const Behaviour& owner, std::string_view method) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
-        return !i.cancelled && i.owner == owner.id() && (method.empty() || i.method == method);
-    });
-}
-
-void Engine::runInvokes() {
-    if (invokes_.empty()) return;
-    const double now = time_.time() + 1e-9;
-    const int64_t frame = time_.frameCount();
-    std::vector<std::pair<double, uint64_t>> due;
-    for (const Invoke& i : invokes_)
-        if (!i.cancelled && i.frame < frame && i.due <= now) due.emplace_back(i.due, i.seq);
-    std::sort(due.begin(), due.end());
-    for (auto [when, seq] : due) {
-        auto it = std::find_if(invokes_.begin(), invokes_.end(), [seq = seq](const Invoke& i) { return i.seq == seq; });
-        if (it == invokes_.end() || it->cancelled) continue;
-        auto* owner = static_cast<Behaviour*>(detail::lookup(it->owner));
-        std::string method = it->method;
-        if (it->rate > 0) it->due += it->rate;
-        else it->cancelled = true;
-        if (!owner) {
-            it->cancelled = true;
-            continue;
-        }
-        if (const MethodInfo* m = owner->type().findMethod(method)) m->call(owner->type().self(owner), Value{});
-    }
-    std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });
+    return delayedCalls_.pending(owner, method);
 }
 
 void Engine::reportFault(std::string text) {

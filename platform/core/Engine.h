@@ -11,6 +11,8 @@
 //      modules' after-update work (tweens)
 //   5. modules animate; lateUpdate; modules' after-late-update work (IK)
 //   6. routines waiting for the end of the frame; deferred destroys
+#include "core/Component.h"
+#include "core/DelayedCalls.h"
 #include "core/SceneManager.h"
 #include "math/Random.h"
 #include "time/Scheduler.h"
@@ -111,26 +113,16 @@ public:
     void behaviourDisabled(Behaviour& b);
 
 private:
-    struct Invoke {
-        ObjectId owner;
-        std::string method;
-        double due = 0;
-        float rate = -1;  // < 0: once
-        uint64_t seq = 0;
-        int64_t frame = 0;
-        bool cancelled = false;
-    };
-
     static bool live(const Behaviour* b);
     void rebuildDispatch();
     template <class F> void forEachBehaviour(F&& f);
     void runPendingStarts();
-    void runInvokes();
     void runDestroys();
     void freeZombies();
 
     Time time_;
-    Scheduler scheduler_{time_};
+    Scheduler scheduler_{time_, detail::describeRoutineOwner};
+    DelayedCalls delayedCalls_{time_};
     SceneManager scenes_{*this};
     Random random_;
     std::vector<EngineModule*> modules_;
@@ -146,8 +138,6 @@ private:
     std::vector<std::pair<ObjectId, double>> laterDestroys_;  // target, scaled time it is due
     std::vector<std::unique_ptr<GameObject>> zombies_;
     std::vector<std::unique_ptr<Component>> zombieComponents_;
-    std::vector<Invoke> invokes_;
-    uint64_t invokeSeq_ = 0;
     // Last member: services go first when the engine dies, after its body unloaded the scenes.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };

@@ -4,11 +4,23 @@
 //   engine::Routine Door::openSlowly() {
 //       co_await engine::seconds(0.5f);      // scaled: frozen while time is stopped
 //       co_await engine::endOfFrame();
-//       co_await slideOpen();                // another routine, runs to its end first
+//       co_await hinge->swing();             // another component's routine, runs to its end first
 //   }
 //
 // A routine runs synchronously up to its first wait, inside the call that starts it. Take parameters
 // by value: a reference parameter dangles at the first suspension.
+//
+// Owners. Every routine frame belongs to one object: a member routine of a class that names its
+// owner (see RoutineOwner; Behaviour does) belongs to that object, any other routine to the routine
+// awaiting it, and the outermost one also to the component that started it. Deactivating or
+// destroying an owner ends its frames:
+//   - the outermost frame, or the starter: the whole routine ends;
+//   - a frame awaited from another owner's routine (`co_await hinge->swing()`): that frame and what
+//     it awaits end, and the awaiting routine carries on in the next frame as if the awaited one had
+//     returned. So test Refs again after awaiting another object's routine.
+// A frame whose owner ends while its code runs finishes that stretch and ends at its next wait.
+// An exception out of any frame ends the whole routine; the log line names the thrower's owner.
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -18,6 +30,13 @@ namespace engine {
 
 struct RoutineTask;
 
+/// A class whose member routines belong to its objects: `routineOwnerKey(object)`, found by
+/// argument-dependent lookup, gives the owner's key (never 0) as the scheduler knows it.
+template <class T>
+concept RoutineOwner = requires(T& t) {
+    { routineOwnerKey(t) } -> std::convertible_to<uint64_t>;
+};
+
 /// Return type of every routine. Owns its coroutine frame until the scheduler takes it.
 class Routine {
 public:
@@ -26,7 +45,16 @@ public:
 
     struct promise_type {
         RoutineTask* task = nullptr;
-        Handle parent;  // routine awaiting this one, if any
+        Handle parent;              // routine awaiting this one, if any
+        Routine* holder = nullptr;  // the awaiting routine's operand, which owns this frame
+        uint64_t owner = 0;         // key of the owning object; 0 until known
+        bool cut = false;           // the owner ended while this frame ran
+
+        promise_type() = default;
+        // A member routine receives its object first: the frame belongs to that object.
+        template <class Self, class... Args> explicit promise_type(Self& self, Args&...) {
+            if constexpr (RoutineOwner<Self>) owner = routineOwnerKey(self);
+        }
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -59,6 +87,7 @@ public:
     Handle release() { Handle h = handle_; handle_ = {}; return h; }
 
 private:
+    friend class Scheduler;
     Handle handle_;
 };
 

@@ -1,40 +1,57 @@
 #pragma once
 // The scheduler runs the routines of one engine. Owners are opaque 64-bit keys (the engine uses the
 // component's object id), so the scheduler knows nothing of components.
+//
+// Cost follows the work: starting, stopping and ending a routine is constant work (amortised); a
+// resume phase pays for the routines it resumes (log n each for timed waits) and for the `until`
+// conditions it checks. Routines asleep on a later time or on another phase cost nothing.
 #include "time/Routine.h"
 #include "time/Time.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
 
-/// Id of a started routine; 0 is never used.
+/// Id of a started routine; ids grow in start order. 0 is never used.
 using RoutineId = uint64_t;
 
+/// One started routine: the chain of frames from the one started to the one suspended.
 struct RoutineTask {
     RoutineId id = 0;
-    uint64_t owner = 0;
+    uint64_t owner = 0;             // the component that started it
     class Scheduler* scheduler = nullptr;
     Routine::Handle root;
     Routine::Handle leaf;           // innermost routine of the chain, the one suspended
     Wait wait;
     double target = 0;              // clock value the wait ends at
     int64_t waitFrame = 0;          // frame the wait began in
-    uint64_t waitSerial = 0;        // bumps at every wait, so a snapshot never resumes twice
+    uint64_t waitSerial = 0;        // bumps at every wait, so a queued entry never resumes twice
+    std::vector<uint64_t> owners;   // every owner the scheduler lists this routine under
     bool running = false;
-    bool finished = false;
-    bool stopped = false;
+    bool done = false;              // the started routine ran to its end
+    bool stopped = false;           // asked to stop; a running one ends at its next wait
+    bool finished = false;          // ended: its frames are gone
+    bool cutPending = false;        // a frame's owner ended while the chain ran
     std::exception_ptr error;
+    uint64_t errorOwner = 0;        // owner of the frame that threw
 
     void beginWait(Wait w, Routine::Handle h);
 };
 
 /// Owns and resumes routines. Single thread; resumes happen only from the engine's frame.
+/// Within a phase, the routines due resume in start order.
 class Scheduler {
 public:
-    explicit Scheduler(const Time& time) : time_(time) {}
+    /// Names an owner for log lines ("" when it cannot tell).
+    using OwnerDescriber = std::function<std::string(uint64_t owner)>;
+
+    explicit Scheduler(const Time& time, OwnerDescriber describeOwner = {})
+        : time_(time), describeOwner_(std::move(describeOwner)) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -43,7 +60,9 @@ public:
     RoutineId start(Routine routine, uint64_t owner);
     /// Stops a routine; one that is running right now ends at its next wait.
     void stop(RoutineId id);
-    /// Stops every routine of `owner`.
+    /// Ends every frame `owner` owns (see Routine.h): a routine it started or whose outermost frame
+    /// is its own stops; its frame awaited from another owner's routine ends, and that routine
+    /// carries on in the next frame.
     void stopOwner(uint64_t owner);
     /// True while the routine has neither ended nor been stopped.
     bool isRunning(RoutineId id) const;
@@ -55,21 +74,51 @@ public:
     void resumeFrame();
     void resumeEndOfFrame();
 
+    // Plumbing for routines and their waits.
     const Time& time() const { return time_; }
     uint64_t nextSerial() { return ++serial_; }
+    /// Queues `task` for the phase of the wait it just began.
+    void enqueue(RoutineTask& task);
+    /// Lists `task` under `owner` too (an awaited frame of another owner joined its chain).
+    void join(RoutineTask& task, uint64_t owner);
+    /// Lists `task` only under the owners of the frames left in its chain (one returned or ended).
+    void leave(RoutineTask& task);
 
 private:
+    struct Waiting {
+        RoutineId id;
+        uint64_t serial;
+    };
+    struct Timed {
+        double target;
+        RoutineId id;
+        uint64_t serial;
+        bool operator>(const Timed& o) const { return target != o.target ? target > o.target : id > o.id; }
+    };
+
+    RoutineTask* find(RoutineId id) const;
+    bool stillWaiting(RoutineId id, uint64_t serial, WaitKind kind) const;
     void resume(RoutineTask& task);
-    template <class Ready> void resumeWhere(WaitKind kind, Ready ready);
+    void end(RoutineTask& task);
+    void cut(RoutineTask& task, Routine::Handle frame);
+    void logError(RoutineTask& task);
+    template <class Ready> void resumeQueued(std::vector<Waiting>& queue, WaitKind kind, Ready ready);
+    void resumeTimed(std::vector<Timed>& timers, WaitKind kind, double now);
+    void resumeInStartOrder(std::vector<Waiting>& due, WaitKind kind);
+    template <class Queue> void dropStale(Queue& queue, WaitKind kind);
     void compact();
 
     const Time& time_;
-    std::vector<std::unique_ptr<RoutineTask>> tasks_;
-    std::unordered_map<RoutineId, RoutineTask*> byId_;
-    std::unordered_map<uint64_t, std::vector<RoutineId>> byOwner_;
+    OwnerDescriber describeOwner_;
+    std::unordered_map<RoutineId, std::unique_ptr<RoutineTask>> tasks_;
+    std::unordered_map<uint64_t, std::unordered_set<RoutineId>> byOwner_;
+    // Waiting routines by phase; an entry whose routine ended or waits again is skipped and dropped.
+    std::vector<Waiting> nextFrame_, endOfFrame_, fixedStep_, until_;
+    std::vector<Timed> scaledTimers_, realTimers_;  // heaps, earliest first
+    std::vector<RoutineId> dead_;  // ended, not yet dropped
     RoutineId nextId_ = 1;
     uint64_t serial_ = 0;
-    int depth_ = 0;  // nested resumes and phase walks; compaction waits for 0
+    int depth_ = 0;  // nested resumes, stops and phases; dropping the dead waits for 0
 };
 
 } // namespace engine

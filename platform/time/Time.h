@@ -1,6 +1,10 @@
 #pragma once
 // The engine's clocks. One frame advances every clock by 1/targetFrameRate (30 when unset);
 // real time is the same virtual clock, so nothing here ever reads the wall clock.
+//
+// The scaled clock advances by at most maximumDeltaTime (1/3 s) a frame, whatever the time scale,
+// so a frame runs at most maximumDeltaTime / fixedDeltaTime fixed steps (16 or 17 by default) and
+// a huge scale slows the game instead of stalling the frame.
 #include <cstdint>
 
 namespace engine {
@@ -10,11 +14,13 @@ class Time {
 public:
     /// Scale applied to game time (0 freezes it). Never negative.
     float timeScale() const { return timeScale_; }
-    /// Sets the scale; a negative value is refused, logged and clamped to 0.
+    /// Sets the scale; a negative value is refused, logged and clamped to 0; a value that is not a
+    /// finite number is refused and logged, and the scale stays as it was.
     void setTimeScale(float scale);
 
-    /// Scaled seconds of the current frame (the fixed step inside fixedUpdate).
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ * timeScale_ : deltaTime_; }
+    /// Scaled seconds of the current frame, at most maximumDeltaTime. Inside fixedUpdate it is
+    /// fixedDeltaTime: a fixed step is scaled time already.
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     /// Unscaled seconds of the current frame.
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     /// Scaled seconds since start-up (the physics clock inside fixedUpdate).
@@ -23,9 +29,14 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     /// Same virtual clock as unscaledTime.
     double realtimeSinceStartup() const { return unscaledTime_; }
-    /// Physics step length, 0.02 s.
+    /// Physics step length in scaled seconds, 0.02 s.
     float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(float seconds) { if (seconds > 0) fixedDeltaTime_ = seconds; }
+    /// Values below 0.0001 s (or not finite) are refused and logged: they would stall the frame.
+    void setFixedDeltaTime(float seconds);
+    /// Most scaled seconds one frame may advance, 1/3 s.
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    /// A value that is not a finite number above 0 is refused and logged.
+    void setMaximumDeltaTime(float seconds);
     /// Physics clock: scaled time covered by fixed steps so far.
     double fixedTime() const { return fixedTime_; }
     /// Frames stepped so far; 1 during the first frame.
@@ -51,6 +62,7 @@ private:
     double unscaledTime_ = 0;
     double fixedTime_ = 0;
     float fixedDeltaTime_ = 0.02f;
+    float maximumDeltaTime_ = 1.0f / 3;
     int64_t frameCount_ = 0;
     int targetFrameRate_ = -1;
     bool inFixedStep_ = false;
