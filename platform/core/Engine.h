@@ -121,7 +121,8 @@ private:
     void freeZombies();
 
     Time time_;
-    Scheduler scheduler_{time_, detail::describeRoutineOwner};
+    // A routine that throws is a fault of the run.
+    Scheduler scheduler_{time_, detail::describeRoutineOwner, [this](std::string text) { reportFault(std::move(text)); }};
     DelayedCalls delayedCalls_{time_};
     SceneManager scenes_{*this};
     Random random_;

@@ -124,13 +124,15 @@ void Scheduler::logError(RoutineTask& task) {
     const uint64_t owner = task.errorOwner ? task.errorOwner : task.owner;
     std::string who = describeOwner_ ? describeOwner_(owner) : std::string();
     if (!who.empty()) who += ": ";
+    std::string text = who + "a routine ended with an exception";
     try {
         std::rethrow_exception(task.error);
     } catch (const std::exception& e) {
-        log::error("{}a routine ended with an exception: {}", who, e.what());
+        text += std::string(": ") + e.what();
     } catch (...) {
-        log::error("{}a routine ended with an exception", who);
     }
+    if (reportFault_) reportFault_(std::move(text));
+    else log::error("{}", text);
 }
 
 void Scheduler::end(RoutineTask& task) {

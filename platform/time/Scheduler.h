@@ -49,9 +49,11 @@ class Scheduler {
 public:
     /// Names an owner for log lines ("" when it cannot tell).
     using OwnerDescriber = std::function<std::string(uint64_t owner)>;
+    /// Takes the error line of a routine that ended with an exception; unset, the line is logged.
+    using FaultReporter = std::function<void(std::string text)>;
 
-    explicit Scheduler(const Time& time, OwnerDescriber describeOwner = {})
-        : time_(time), describeOwner_(std::move(describeOwner)) {}
+    explicit Scheduler(const Time& time, OwnerDescriber describeOwner = {}, FaultReporter reportFault = {})
+        : time_(time), describeOwner_(std::move(describeOwner)), reportFault_(std::move(reportFault)) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -110,6 +112,7 @@ private:
 
     const Time& time_;
     OwnerDescriber describeOwner_;
+    FaultReporter reportFault_;
     std::unordered_map<RoutineId, std::unique_ptr<RoutineTask>> tasks_;
     std::unordered_map<uint64_t, std::unordered_set<RoutineId>> byOwner_;
     // Waiting routines by phase; an entry whose routine ended or waits again is skipped and dropped.

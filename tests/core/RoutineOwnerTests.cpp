@@ -196,6 +196,7 @@ TEST(RoutineOwner, ARoutineEndingWithAnExceptionNamesItsOwner) {
         else p.callee.startRoutine((p.callee.*c.call)());
         p.t.engine.stepFrames(3);
         EXPECT_EQ(p.t.log.texts(), Strings{c.line});
+        EXPECT_EQ(p.t.engine.faults(), Strings{c.line}) << "the exception fails the run";
         EXPECT_EQ(p.t.engine.scheduler().activeCount(), 0u);
         if (c.awaited) {
             EXPECT_EQ(p.caller.seen, Strings{"before 0"}) << "the exception ends the awaiting chain too";
