@@ -69,24 +69,23 @@ private:
     void attach(std::unique_ptr<Component> component, const TypeInfo& type);
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What a walk in scene order reads comes first, in the first cache line with the flags above.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool constructing_ = false;  // made while its scene was built: no calls until it is finished
-    bool dying_ = false;         // its destroy is running: nothing moves into or out of it
+    bool dying_ = false;         // its destroy has begun: nothing moves into or out of it
+    bool ordered_ = false;       // in its scene's order
+    GameObject* orderNext_ = nullptr;
+    std::string name_;
+    GameObject* orderPrev_ = nullptr;
+    uint64_t orderLabel_ = 0;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    uint32_t nextComponentSeq_ = 0;
     Scene* scene_;
     size_t slot_ = 0;  // index in the scene's owned list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    uint32_t nextComponentSeq_ = 0;
-
-    // Place in the scene order.
-    GameObject* orderPrev_ = nullptr;
-    GameObject* orderNext_ = nullptr;
-    uint64_t orderLabel_ = 0;
-    bool ordered_ = false;
 };
 
 /// Asks for `object` (a GameObject or a component) to be destroyed at the end of the frame. An

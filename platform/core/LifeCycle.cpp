@@ -241,6 +241,7 @@ void LifeCycle::setParent(Transform& t, Transform* parent, bool worldPositionSta
 
 void LifeCycle::setSiblingIndex(Transform& t, size_t index) {
     GameObject& self = *t.owner_;
+    if (self.retired_) return;  // destroyed already, only its memory waits for the frame's end
     const size_t count = t.parent_ ? t.parent_->children_.size() : self.scene_->roots_.size();
     if (t.siblingIndex() == std::min(index, count - 1)) return;
     relocate(self, t.parent_, *self.scene_, index);

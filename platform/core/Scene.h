@@ -60,7 +60,7 @@ template <class F> bool Scene::walk(F&& f) const {
         const Walk next = f(*o);
         assert(version == order_.version() && "a scene walk must not change the hierarchy");
         if (next == Walk::stop) return false;
-        o = detail::SceneOrder::next(next == Walk::into ? *o : detail::SceneOrder::lastBelow(*o));
+        o = (next == Walk::into ? o : &detail::SceneOrder::lastBelow(*o))->orderNext_;
     }
     return true;
 }

@@ -37,13 +37,22 @@ bool chunkBefore(const std::shared_ptr<SceneOrder::HookList::Chunk>& chunk, cons
 
 bool entryBefore(const Behaviour* b, const SceneOrder::Key& k) { return SceneOrder::keyOf(*b) < k; }
 
+// Chunks hold their whole room from the start: no reallocation while objects are made, which
+// would scatter the objects' own memory between the chunks' old buffers.
+template <class It> std::shared_ptr<SceneOrder::HookList::Chunk> chunkOf(It begin, It end) {
+    auto c = std::make_shared<SceneOrder::HookList::Chunk>();
+    c->reserve(maxChunk + 1);
+    c->assign(begin, end);
+    return c;
+}
+
 } // namespace
 
 // ---- HookList ----
 
 SceneOrder::HookList::Chunk& SceneOrder::HookList::writable(size_t chunk) {
     std::shared_ptr<Chunk>& c = chunks_[chunk];
-    if (c.use_count() > 1) c = std::make_shared<Chunk>(*c);
+    if (c.use_count() > 1) c = chunkOf(c->begin(), c->end());
     return *c;
 }
 
@@ -51,7 +60,8 @@ void SceneOrder::HookList::insert(Behaviour& b) {
     const Key k = keyOf(b);
     ++size_;
     if (chunks_.empty()) {
-        chunks_.push_back(std::make_shared<Chunk>(1, &b));
+        Behaviour* const only[] = {&b};
+        chunks_.push_back(chunkOf(std::begin(only), std::end(only)));
         return;
     }
     // The first chunk that ends above k; past every chunk, the last one takes it.
@@ -61,7 +71,7 @@ void SceneOrder::HookList::insert(Behaviour& b) {
     c.insert(std::lower_bound(c.begin(), c.end(), k, entryBefore), &b);
     if (c.size() > maxChunk) {
         const auto half = c.begin() + static_cast<std::ptrdiff_t>(c.size() / 2);
-        auto upper = std::make_shared<Chunk>(half, c.end());
+        auto upper = chunkOf(half, c.end());
         c.erase(half, c.end());
         chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(upper));
     }
