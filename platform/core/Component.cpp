@@ -8,14 +8,7 @@ namespace engine {
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
-void Behaviour::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (markedDestroyed() || !gameObject().activeInHierarchy()) return;
-    Engine& e = Engine::current();
-    if (enabled) e.behaviourEnabled(*this);
-    else e.behaviourDisabled(*this);
-}
+void Behaviour::setEnabled(bool enabled) { Engine::current().lifeCycle().setEnabled(*this, enabled); }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 

@@ -12,9 +12,13 @@
 namespace engine {
 
 class GameObject;
+class LifeCycle;
 class Transform;
 class Collider;
 struct Collision;
+namespace detail {
+class SceneOrder;
+}
 
 class Component : public Object {
 public:
@@ -31,18 +35,20 @@ protected:
     Component() = default;
 
 private:
-    friend class GameObject;
-    friend class Engine;
+    friend class LifeCycle;
+    friend class detail::SceneOrder;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     class Behaviour* behaviour_ = nullptr;  // this, when it is a Behaviour
+    uint32_t orderSeq_ = 0;                 // place among the object's components, in scene order
 };
 
 /// A component with an enabled flag and life-cycle calls. Override only the calls you use.
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
-    /// Enabling an active component calls onEnable (and queues start once); disabling calls onDisable.
+    /// Enabling an active component calls onEnable (after its awake, when it has not woken yet) and
+    /// queues start once; disabling calls onDisable. While its scene is built only the flag changes.
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
@@ -91,8 +97,8 @@ public:
     }
 
 private:
-    friend class GameObject;
-    friend class Engine;
+    friend class LifeCycle;
+    friend class Engine;  // the delayed calls mark hasInvokes_
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not

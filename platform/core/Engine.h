@@ -13,6 +13,7 @@
 //   6. routines waiting for the end of the frame; deferred destroys
 #include "core/Component.h"
 #include "core/DelayedCalls.h"
+#include "core/LifeCycle.h"
 #include "core/SceneManager.h"
 #include "math/Random.h"
 #include "time/Scheduler.h"
@@ -61,6 +62,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
     Random& random() { return random_; }
+    /// Every life-cycle transition of objects and components goes through here.
+    LifeCycle& lifeCycle() { return lifeCycle_; }
 
     /// One frame.
     void step();
@@ -93,52 +96,30 @@ public:
     const std::vector<std::string>& faults() const { return faults_; }
 
     // ---- plumbing for the object model (not for game code) ----
-    void structureChanged() { ++structureVersion_; }
-    void queuePendingStart(Behaviour& b);
-    void queueDestroy(Object& object);
-    void queueDestroyLater(Object& object, float delay);
-    /// awake/onEnable for the objects of `roots`' subtrees that are active, in hierarchy order.
-    void activateSubtree(GameObject& root);
-    /// onDisable and routine stop for the behaviours below `root` that were enabled.
-    void deactivateSubtree(GameObject& root);
     /// Runs awake and onEnable for objects a scene load or an instantiate made.
-    void finishConstruction(const std::vector<GameObject*>& roots);
+    void finishConstruction(const std::vector<GameObject*>& roots) { lifeCycle_.finishConstruction(roots); }
     /// Disables and destroys one object and everything below it now.
-    void destroyObjectNow(GameObject& object);
-    void destroyComponentNow(Component& component);
+    void destroyObjectNow(GameObject& object) { lifeCycle_.destroyNow(object); }
     void scheduleInvoke(Behaviour& owner, std::string method, float delay, float rate);
     void cancelInvokes(const Behaviour& owner, std::string_view method);
     bool hasInvoke(const Behaviour& owner, std::string_view method) const;
-    void behaviourEnabled(Behaviour& b);
-    void behaviourDisabled(Behaviour& b);
 
 private:
     static bool live(const Behaviour* b);
-    void rebuildDispatch();
     template <class F> void forEachBehaviour(F&& f);
-    void runPendingStarts();
-    void runDestroys();
-    void freeZombies();
 
     Time time_;
     // A routine that throws is a fault of the run.
     Scheduler scheduler_{time_, detail::describeRoutineOwner, [this](std::string text) { reportFault(std::move(text)); }};
     DelayedCalls delayedCalls_{time_};
     SceneManager scenes_{*this};
+    LifeCycle lifeCycle_{*this};
     Random random_;
     std::vector<EngineModule*> modules_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::vector<std::string> faults_;
 
-    uint64_t structureVersion_ = 1;
-    uint64_t dispatchVersion_ = 0;
-    std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_;
-    std::vector<ObjectId> pendingStarts_;
-    std::vector<ObjectId> destroyQueue_;
-    std::vector<std::pair<ObjectId, double>> laterDestroys_;  // target, scaled time it is due
-    std::vector<std::unique_ptr<GameObject>> zombies_;
-    std::vector<std::unique_ptr<Component>> zombieComponents_;
     // Last member: services go first when the engine dies, after its body unloaded the scenes.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };

@@ -16,41 +16,10 @@ void GameObject::setLayer(int layer) {
     layer_ = layer;
 }
 
-void GameObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    refreshActiveInHierarchy();
-}
-
-void GameObject::refreshActiveInHierarchy() {
-    Transform* parent = transform_->parent();
-    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    auto set = [](auto& self, GameObject& o, bool parentActive) -> void {
-        o.activeInHierarchy_ = o.activeSelf_ && parentActive;
-        for (Transform* c : o.transform_->children()) self(self, c->gameObject(), o.activeInHierarchy_);
-    };
-    set(set, *this, !parent || parent->gameObject().activeInHierarchy_);
-    if (constructing_ || markedDestroyed()) return;
-    Engine& e = Engine::current();
-    if (now) e.activateSubtree(*this);
-    else e.deactivateSubtree(*this);
-}
+void GameObject::setActive(bool active) { Engine::current().lifeCycle().setActive(*this, active); }
 
 void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& type) {
-    Component& c = *component;
-    c.owner_ = this;
-    c.type_ = &type;
-    c.behaviour_ = dynamic_cast<Behaviour*>(&c);
-    components_.push_back(std::move(component));
-    Engine& e = Engine::current();
-    e.structureChanged();
-    if (constructing_ || !activeInHierarchy_ || markedDestroyed() || !c.behaviour_) return;
-    Behaviour& b = *c.behaviour_;
-    b.awoken_ = true;
-    if (type.hooks & hookAwake) b.awake();
-    if (b.markedDestroyed() || !activeInHierarchy_) return;
-    if (b.enabled_) e.behaviourEnabled(b);
+    Engine::current().lifeCycle().attach(*this, std::move(component), type);
 }
 
 Component* GameObject::addComponent(const TypeInfo& type) {
@@ -82,16 +51,17 @@ bool GameObject::sendMessage(std::string_view method, const Value& arg) {
 
 namespace {
 
-template <class F> void visitFrame(F&& f) {
-    for (Scene* s : Engine::current().scenes().frameScenes()) {
-        bool stop = false;
-        s->visit([&](GameObject& o) {
-            if (stop || !o.activeInHierarchy() || o.markedDestroyed()) return false;
-            if (f(o)) stop = true;
-            return !stop;
+// Walks the active objects of every frame scene in scene order until `match` takes one. Inactive
+// and destroyed objects are skipped with everything below them.
+template <class F> void visitFrame(F&& match) {
+    bool stopped = false;
+    Engine::current().scenes().forEachFrameScene([&](const Scene& s) {
+        if (stopped) return;
+        stopped = !s.walk([&](GameObject& o) {
+            if (!o.activeInHierarchy() || o.markedDestroyed()) return Scene::Walk::over;
+            return match(o) ? Scene::Walk::stop : Scene::Walk::into;
         });
-        if (stop) return;
-    }
+    });
 }
 
 } // namespace
@@ -123,31 +93,15 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
     return out;
 }
 
-void destroy(Object& object) { Engine::current().queueDestroy(object); }
+void destroy(Object& object) { Engine::current().lifeCycle().destroy(object); }
 
 void destroy(Object& object, float delay) {
     if (delay <= 0) return destroy(object);
-    Engine::current().queueDestroyLater(object, delay);
+    Engine::current().lifeCycle().destroyLater(object, delay);
 }
 
-void destroyImmediate(Object& object) {
-    Engine& e = Engine::current();
-    if (auto* go = dynamic_cast<GameObject*>(&object)) e.destroyObjectNow(*go);
-    else if (auto* c = dynamic_cast<Component*>(&object)) e.destroyComponentNow(*c);
-}
+void destroyImmediate(Object& object) { Engine::current().lifeCycle().destroyNow(object); }
 
-void dontDestroyOnLoad(GameObject& object) {
-    GameObject& root = object.transform().root().gameObject();
-    Scene& persistent = Engine::current().scenes().persistentScene();
-    if (&root.scene() == &persistent) return;
-    Scene& from = root.scene();
-    std::vector<GameObject*> subtree;
-    auto collect = [&](GameObject& o) { subtree.push_back(&o); return true; };
-    Scene::visitObject(root, collect);
-    std::erase(from.roots_, &root);
-    for (GameObject* o : subtree) persistent.adopt(from.release(*o));
-    persistent.roots_.push_back(&root);
-    Engine::current().structureChanged();
-}
+void dontDestroyOnLoad(GameObject& object) { Engine::current().lifeCycle().keepAcrossScenes(object); }
 
 } // namespace engine

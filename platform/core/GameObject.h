@@ -61,36 +61,43 @@ public:
     std::string fileId;
 
 private:
-    friend class Scene;
-    friend class Transform;
-    friend class Engine;
-    friend class Behaviour;
+    friend class LifeCycle;
+    friend class Scene;               // the scene that owns it keeps scene_ and slot_
+    friend class detail::SceneOrder;  // the order fields below
     GameObject(Scene& scene, std::string name);
 
     void attach(std::unique_ptr<Component> component, const TypeInfo& type);
-    /// Recomputes activeInHierarchy below this object and runs the enable or disable calls.
-    void refreshActiveInHierarchy();
-    bool constructing_ = false;
-    size_t slot_ = 0;  // index in the scene's owned list
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What a walk in scene order reads comes first, in the first cache line with the flags above.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool constructing_ = false;  // made while its scene was built: no calls until it is finished
+    bool dying_ = false;         // its destroy has begun: nothing moves into or out of it
+    bool ordered_ = false;       // in its scene's order
+    GameObject* orderNext_ = nullptr;
+    std::string name_;
+    GameObject* orderPrev_ = nullptr;
+    uint64_t orderLabel_ = 0;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    uint32_t nextComponentSeq_ = 0;
     Scene* scene_;
+    size_t slot_ = 0;  // index in the scene's owned list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-/// Asks for `object` (a GameObject or a component) to be destroyed at the end of the frame.
+/// Asks for `object` (a GameObject or a component) to be destroyed at the end of the frame. An
+/// object moved out from below a destroyed one before then is spared (unless destroyed itself);
+/// one moved in below it goes with it.
 void destroy(Object& object);
 /// The same at the end of the first frame in which `delay` scaled seconds have passed (frozen while
 /// time is stopped); 0 or less is the end of this frame. The request belongs to the engine, so it
 /// holds whatever happens to the asker; a target destroyed meanwhile is skipped.
 void destroy(Object& object, float delay);
-/// Destroys at once; for tools and tests. Inside a frame the memory is freed at the phase's end.
+/// Destroys at once; for tools and tests. Inside a frame the memory is freed at the frame's end.
+/// Asked from inside another destroy's onDisable/onDestroy, it runs as soon as that destroy ends.
 void destroyImmediate(Object& object);
 /// Moves the object's root to the scene that survives scene changes.
 void dontDestroyOnLoad(GameObject& object);

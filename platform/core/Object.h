@@ -32,17 +32,17 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
-    /// True once destroy was asked for; the object still exists until the end of the frame.
+    /// True once destroy was asked for this object or an object above it; the object still
+    /// exists until the destroy runs at the end of the frame.
     bool markedDestroyed() const { return markedDestroyed_; }
 
-protected:
-    bool markedDestroyed_ = false;
-
 private:
-    friend class Engine;
+    friend class LifeCycle;
     friend void detail::retire(Object&);
     ObjectId id_;
     bool retired_ = false;
+    bool markedDestroyed_ = false;
+    bool destroyAsked_ = false;  // asked for this object itself, not only for an object above it
 };
 
 } // namespace engine

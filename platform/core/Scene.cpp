@@ -7,18 +7,7 @@ namespace engine {
 Scene::~Scene() = default;
 
 GameObject& Scene::createObject(std::string name, Transform* parent) {
-    std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
-    GameObject& o = *object;
-    o.constructing_ = constructing;
-    o.attach(std::make_unique<Transform>(), typeOf<Transform>());
-    o.transform_ = static_cast<Transform*>(o.components_.front().get());
-    adopt(std::move(object));
-    roots_.push_back(&o);
-    if (parent) {
-        o.transform_->setParent(parent, false);
-    }
-    Engine::current().structureChanged();
-    return o;
+    return Engine::current().lifeCycle().createObject(*this, std::move(name), parent);
 }
 
 void Scene::adopt(std::unique_ptr<GameObject> object) {
@@ -36,6 +25,7 @@ void Scene::adopt(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::release(GameObject& object) {
+    assert(object.scene_ == this && owned_[object.slot_].get() == &object && "released by a scene that does not own it");
     std::unique_ptr<GameObject> out = std::move(owned_[object.slot_]);
     freeSlots_.push_back(object.slot_);
     return out;

@@ -1,7 +1,9 @@
 #pragma once
 // A scene: the objects loaded from one scene file (or made at run time), in hierarchy order.
 #include "core/GameObject.h"
+#include "core/SceneOrder.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,29 +23,27 @@ public:
     /// File the scene came from ("" when made at run time).
     std::string path;
 
-    /// Makes an object (active, at the origin) under `parent`, or as the last root.
+    /// Makes an object (active, at the origin) under `parent`, or as the last root. A parent in
+    /// another scene puts it in that scene; a parent whose destroy is running is refused (logged).
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
     size_t objectCount() const { return owned_.size() - freeSlots_.size(); }
 
-    /// Visits every object depth first in hierarchy order; `f` returns false to skip the children.
+    /// What a walk does after an object: go into its children, pass over them, or stop.
+    enum class Walk { into, over, stop };
+    /// Walks every object depth first in hierarchy order, without allocating. `f(object)` returns
+    /// a Walk; false when it stopped. `f` must not change the hierarchy (collect, then change).
+    template <class F> bool walk(F&& f) const;
+    /// The same; `f` returns false to skip the children.
     template <class F> void visit(F&& f) const {
-        for (GameObject* root : std::vector<GameObject*>(roots_)) visitObject(*root, f);
+        walk([&](GameObject& o) { return f(o) ? Walk::into : Walk::over; });
     }
 
     /// While true, new objects and components wait for finishConstruction() before their awake.
     bool constructing = false;
 
 private:
-    friend class GameObject;
-    friend class Transform;
-    friend class Engine;
-    friend class SceneManager;
-    friend void dontDestroyOnLoad(GameObject&);
-    template <class F> static void visitObject(GameObject& o, F& f) {
-        if (!f(o)) return;
-        for (Transform* child : std::vector<Transform*>(o.transform().children())) visitObject(child->gameObject(), f);
-    }
+    friend class LifeCycle;
     void adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> release(GameObject& object);
 
@@ -51,6 +51,18 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<size_t> freeSlots_;
     std::vector<GameObject*> roots_;
+    detail::SceneOrder order_;
 };
+
+template <class F> bool Scene::walk(F&& f) const {
+    for (GameObject* o = order_.first(); o;) {
+        [[maybe_unused]] const uint64_t version = order_.version();
+        const Walk next = f(*o);
+        assert(version == order_.version() && "a scene walk must not change the hierarchy");
+        if (next == Walk::stop) return false;
+        o = (next == Walk::into ? o : &detail::SceneOrder::lastBelow(*o))->orderNext_;
+    }
+    return true;
+}
 
 } // namespace engine

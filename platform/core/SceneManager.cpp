@@ -69,11 +69,21 @@ Scene* SceneManager::activate(const PreparedScene& prepared, LoadSceneMode mode)
     return &s;
 }
 
+namespace {
+
+// Destroys every root of `scene` now, in order. By id: one root's onDestroy may destroy another.
+void destroyRoots(LifeCycle& life, const Scene& scene) {
+    std::vector<ObjectId> roots;
+    for (const GameObject* r : scene.rootObjects()) roots.push_back(r->id());
+    for (ObjectId id : roots)
+        if (Object* r = detail::lookup(id)) life.destroyNow(*r);
+}
+
+} // namespace
+
 void SceneManager::unload(Scene& scene) {
     // Disable and destroy every object, roots in order; then drop the scene.
-    std::vector<GameObject*> roots = scene.rootObjects();
-    for (GameObject* r : roots)
-        if (detail::lookup(r->id())) engine_.destroyObjectNow(*r);
+    destroyRoots(engine_.lifeCycle(), scene);
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });
     if (active_ == &scene) active_ = nullptr;
     if (it != scenes_.end()) {
@@ -157,8 +167,11 @@ std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(const std::string
 void SceneManager::processPending() {
     retired_.clear();
     // In request order; a held load blocks the ones queued after it, as loads finish in order.
+    // Requests made while this runs (an awake that loads a scene) wait for the next frame.
+    const int64_t frame = engine_.time().frameCount();
     while (!pending_.empty()) {
         Pending& p = pending_.front();
+        if (p.requestFrame >= frame) return;
         if (p.kind == Pending::Kind::unload) {
             if (Scene* s = findScene(p.name)) unload(*s);
             p.op->progress_ = 1;
@@ -181,9 +194,7 @@ void SceneManager::unloadAll() {
     pending_.clear();
     std::vector<Scene*> all = loadedScenes();
     for (Scene* s : all) unload(*s);
-    std::vector<GameObject*> roots = persistent_->rootObjects();
-    for (GameObject* r : roots)
-        if (detail::lookup(r->id())) engine_.destroyObjectNow(*r);
+    destroyRoots(engine_.lifeCycle(), *persistent_);
 }
 
 } // namespace engine

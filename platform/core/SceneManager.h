@@ -72,11 +72,17 @@ public:
     std::vector<Scene*> loadedScenes() const;
     /// Every scene whose objects take part in the frame: loaded scenes, then the persistent one.
     std::vector<Scene*> frameScenes() const;
+    /// The same without a list: `f(Scene&)` for each. `f` must not load or unload scenes.
+    template <class F> void forEachFrameScene(F&& f) const {
+        for (const auto& s : scenes_) f(*s);
+        f(*persistent_);
+    }
     Scene* findScene(const std::string& name) const;
 
     /// Loads now (for the runner and tools; never from inside a frame). Null on error, logged.
     Scene* loadSceneNow(const std::string& nameOrPath, LoadSceneMode mode = LoadSceneMode::single);
-    /// Loads at the start of the next frame. False (logged) when the scene is unknown.
+    /// Loads at the start of the next frame (asked while a frame's loads run, of the one after).
+    /// False (logged) when the scene is unknown.
     bool loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::single);
     bool loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::single);
     /// Reads the scene now; from the next frame it reports 0.9 and activates once allowed.
@@ -84,7 +90,7 @@ public:
     /// Unloads a loaded scene by name at the start of the next frame; null when not loaded.
     std::shared_ptr<AsyncOperation> unloadSceneAsync(const std::string& name);
 
-    /// Frame phase 1: performs queued loads, activations and unloads.
+    /// Frame phase 1: performs the loads, activations and unloads queued before this frame.
     void processPending();
     /// True while a load or unload is queued or held.
     bool busy() const { return !pending_.empty(); }

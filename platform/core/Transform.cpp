@@ -74,60 +74,23 @@ bool Transform::isChildOf(const Transform& other) const {
 
 size_t Transform::siblingIndex() const {
     if (parent_) return static_cast<size_t>(std::find(parent_->children_.begin(), parent_->children_.end(), this) - parent_->children_.begin());
-    const auto& roots = gameObject().scene().roots_;
+    const auto& roots = gameObject().scene().rootObjects();
     return static_cast<size_t>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
 }
 
-void Transform::setSiblingIndex(size_t index) {
-    if (parent_) {
-        auto& list = parent_->children_;
-        std::erase(list, this);
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), this);
-    } else {
-        auto& roots = gameObject().scene().roots_;
-        std::erase(roots, &gameObject());
-        roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(std::min(index, roots.size())), &gameObject());
-    }
-    Engine::current().structureChanged();
-}
+void Transform::setSiblingIndex(size_t index) { Engine::current().lifeCycle().setSiblingIndex(*this, index); }
 
 void Transform::setAsLastSibling() { setSiblingIndex(static_cast<size_t>(-1)); }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
-    if (parent && parent->isChildOf(*this)) {
-        log::error("{}: cannot be parented under {}, which is below it", name(), parent->name());
-        return;
-    }
-    const Vector3 worldPos = position();
-    const Quaternion worldRot = rotation();
-    const Vector3 worldScale = lossyScale();
+    Engine::current().lifeCycle().setParent(*this, parent, worldPositionStays);
+}
 
-    GameObject& self = gameObject();
-    Scene& from = self.scene();
-    if (parent_) std::erase(parent_->children_, this);
-    else std::erase(from.roots_, &self);
-
-    parent_ = parent;
-    Scene& to = parent ? parent->gameObject().scene() : from;
-    if (&to != &from) {
-        // Move this object and everything below it into the parent's scene.
-        std::vector<GameObject*> subtree;
-        auto collect = [&](GameObject& o) { subtree.push_back(&o); return true; };
-        Scene::visitObject(self, collect);
-        for (GameObject* o : subtree) to.adopt(from.release(*o));
-    }
-    if (parent) parent->children_.push_back(this);
-    else to.roots_.push_back(&self);
-
-    if (worldPositionStays) {
-        setPosition(worldPos);
-        setRotation(worldRot);
-        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
-    }
-    Engine::current().structureChanged();
-    self.refreshActiveInHierarchy();
+void Transform::restoreWorldPose(const WorldPose& pose) {
+    setPosition(pose.position);
+    setRotation(pose.rotation);
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    localScale_ = {safeDiv(pose.scale.x, ps.x), safeDiv(pose.scale.y, ps.y), safeDiv(pose.scale.z, ps.z)};
 }
 
 } // namespace engine

@@ -47,7 +47,8 @@ public:
 
     Transform* parent() const { return parent_; }
     /// Moves under `parent` (null: to the scene's roots). Keeps the world pose when asked.
-    /// A parent in another scene moves the object to that scene; a cycle is refused and logged.
+    /// A parent in another scene moves the object to that scene. A cycle is refused and logged, and
+    /// so is a move out of or into an object whose destroy is running (its onDisable/onDestroy).
     void setParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
     size_t childCount() const { return children_.size(); }
@@ -62,9 +63,16 @@ public:
     void setAsLastSibling();
 
 private:
-    friend class GameObject;
-    friend class Scene;
-    friend class Engine;
+    friend class LifeCycle;
+    // World position, rotation and scale, kept across a change of parent.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose worldPose() const { return {position(), rotation(), lossyScale()}; }
+    void restoreWorldPose(const WorldPose& pose);
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
