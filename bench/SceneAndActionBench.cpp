@@ -1,4 +1,4 @@
-// Loading a scene file of N objects, and running an `all` chain of N action nodes, each against a
+// Loading and unloading a scene file of N objects, and running an `all` chain of N action nodes, each against a
 // bare loop doing the same work without the engine.
 #include "actions/ActionEvent.h"
 #include "core/Engine.h"
@@ -34,6 +34,21 @@ void LoadSceneOfObjects(benchmark::State& state) {
         state.PauseTiming();
         if (scene) engine.scenes().unloadSceneNow(*scene);
         state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Unloading what the load made: one destroy per root, in order.
+void UnloadSceneOfObjects(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    const std::string text = sceneOf(static_cast<int>(state.range(0)));
+    engine::Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> errors;
+        engine::Scene* scene = engine::loadSceneFromString(engine, text, "bench.json", errors);
+        state.ResumeTiming();
+        if (scene) engine.scenes().unloadSceneNow(*scene);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -95,6 +110,7 @@ void CounterLoopFloor(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(LoadSceneOfObjects)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnloadSceneOfObjects)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndBuildFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllChainOfNodes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CounterLoopFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -333,6 +333,18 @@ void LifeCycle::destroyNow(Object& object) {
     destroying_ = false;
 }
 
+void LifeCycle::destroyRoots(Scene& scene) {
+    // The list leaves the scene first, so no root's removal shifts the roots after it. By id: one
+    // root's onDestroy may destroy another.
+    std::vector<GameObject*> roots = std::move(scene.roots_);
+    scene.roots_.clear();
+    std::vector<ObjectId> ids;
+    ids.reserve(roots.size());
+    for (const GameObject* r : roots) ids.push_back(r->id());
+    for (ObjectId id : ids)
+        if (Object* r = detail::lookup(id)) destroyNow(*r);
+}
+
 void LifeCycle::retireBehaviour(Behaviour& b) {
     if (b.awoken_ && (b.type_->hooks & hookOnDestroy)) b.onDestroy();
     b.stopAllRoutines();

@@ -75,6 +75,9 @@ public:
     void destroyLater(Object& object, float delay);
     /// destroyImmediate, scene unloads and discarded loads.
     void destroyNow(Object& object);
+    /// Destroys every root of `scene` now, in order (a scene unload). Roots an earlier root's
+    /// onDestroy destroyed are skipped. Linear in the scene's size.
+    void destroyRoots(Scene& scene);
 
     // ---- the frame ----
     void runPendingStarts();

@@ -69,21 +69,9 @@ Scene* SceneManager::activate(const PreparedScene& prepared, LoadSceneMode mode)
     return &s;
 }
 
-namespace {
-
-// Destroys every root of `scene` now, in order. By id: one root's onDestroy may destroy another.
-void destroyRoots(LifeCycle& life, const Scene& scene) {
-    std::vector<ObjectId> roots;
-    for (const GameObject* r : scene.rootObjects()) roots.push_back(r->id());
-    for (ObjectId id : roots)
-        if (Object* r = detail::lookup(id)) life.destroyNow(*r);
-}
-
-} // namespace
-
 void SceneManager::unload(Scene& scene) {
     // Disable and destroy every object, roots in order; then drop the scene.
-    destroyRoots(engine_.lifeCycle(), scene);
+    engine_.lifeCycle().destroyRoots(scene);
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });
     if (active_ == &scene) active_ = nullptr;
     if (it != scenes_.end()) {
@@ -194,7 +182,7 @@ void SceneManager::unloadAll() {
     pending_.clear();
     std::vector<Scene*> all = loadedScenes();
     for (Scene* s : all) unload(*s);
-    destroyRoots(engine_.lifeCycle(), *persistent_);
+    engine_.lifeCycle().destroyRoots(*persistent_);
 }
 
 } // namespace engine

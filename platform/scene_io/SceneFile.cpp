@@ -29,7 +29,8 @@ void trialBuild(const detail::ScenePlan& plan, const detail::LoadEnv& env, std::
     std::vector<GameObject*> roots;
     detail::buildScene(plan, scratch, nullptr, env, roots, errors);
     if (contentChecks) runContentChecks(plan.file, roots);
-    detail::discardObjects(roots);
+    // The whole scratch scene goes: at once, so a large file costs no more than its size.
+    Engine::current().lifeCycle().destroyRoots(scratch);
 }
 
 // The nearest folder at or above `file`'s folder that holds a project.json.
