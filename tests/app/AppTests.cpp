@@ -169,6 +169,18 @@ TEST_F(AppTest, RunOfASceneFileDumpsItsObjectsInTheSceneFileFormat) {
     EXPECT_TRUE(fs::is_directory(dir / "saves")) << "the save folder is made";
 }
 
+TEST_F(AppTest, ADumpThatCannotBeWrittenFailsTheRunNamingTheFile) {
+    writeContent({{"Start", R"({ "objects": [ { "id": "start" } ] })"}});
+    fs::create_directories(dir / "taken.json");
+    const fs::path cases[] = {dir / "no" / "such" / "folder" / "out.json", dir / "taken.json"};
+    for (const fs::path& file : cases) {
+        SCOPED_TRACE(file.string());
+        const Result r = run({"--frames", "1", "--dump", file.string()});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("[error] " + file.string() + ": the dump cannot be written\n"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(AppTest, RunStartsTheFirstSceneOfTheBuildListOrOneByName) {
     writeContent({{"First", R"({ "objects": [ { "id": "one", "name": "One" } ] })"},
                   {"Second", R"({ "objects": [ { "id": "two", "name": "Two" } ] })"}});
