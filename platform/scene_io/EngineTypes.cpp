@@ -1,6 +1,7 @@
 #include "scene_io/EngineTypes.h"
 
 #include "reflect/Describer.h"
+#include "render/Camera.h"
 #include "render/Renderer.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -11,6 +12,7 @@ namespace engine {
 void registerEngineTypes() {
     static const bool done = [] {
         registerType<Renderer>("Renderer");
+        registerType<Camera>("Camera");
         registerType<Image>("Image");
         registerType<Text>("Text");
         registerType<Font>("Font");
