@@ -188,16 +188,22 @@ void EventSystem::handle(const PointerEvent& e) {
     data.delta = e.position - press.position;
     press.position = e.position;
     if (e.kind != PointerEvent::Kind::down && !press.down) return;  // hovering is not delivered
-    const std::vector<PointerHit> hits = raycastAll(e.position);
-    if (!hits.empty()) data.hit = hits.front();
+    if (e.kind == PointerEvent::Kind::down && press.down) {
+        data.hit = topmost(e.position);
+        pointerUp(press, data, false);
+    }
+    // Cast after the handlers above ran: they may have moved or destroyed what lies here.
+    data.hit = topmost(e.position);
     switch (e.kind) {
-    case PointerEvent::Kind::down:
-        if (press.down) pointerUp(press, data, false);
-        pointerDown(press, data);
-        break;
+    case PointerEvent::Kind::down: pointerDown(press, data); break;
     case PointerEvent::Kind::move: pointerMove(press, data); break;
     case PointerEvent::Kind::up: pointerUp(press, data, true); break;
     }
+}
+
+PointerHit EventSystem::topmost(Vector2 screenPoint) const {
+    const std::vector<PointerHit> hits = raycastAll(screenPoint);
+    return hits.empty() ? PointerHit{} : hits.front();
 }
 
 void EventSystem::pointerDown(Press& press, PointerEventData& data) {
@@ -207,7 +213,8 @@ void EventSystem::pointerDown(Press& press, PointerEventData& data) {
     press.dragging = false;
     press.clickAllowed = true;
     press.pressPosition = data.position;
-    press.holder = downTarget ? downTarget : nearestHandler<IPointerClickHandler>(pressed);
+    press.clickTarget = nearestHandler<IPointerClickHandler>(pressed);
+    press.holder = downTarget ? downTarget : press.clickTarget.get();
     press.dragTarget = nearest(pressed, handlesDrag);
     data.pressPosition = press.pressPosition;
     data.dragging = false;
@@ -237,6 +244,7 @@ void EventSystem::pointerMove(Press& press, PointerEventData& data) {
 
 void EventSystem::pointerUp(Press& press, PointerEventData& data, bool allowClick) {
     const Ref<GameObject> holder = press.holder;
+    const Ref<GameObject> clickTarget = press.clickTarget;
     const Ref<GameObject> dragTarget = press.dragTarget;
     const bool dragging = press.dragging;
     const bool click = allowClick && press.clickAllowed;
@@ -247,11 +255,12 @@ void EventSystem::pointerUp(Press& press, PointerEventData& data, bool allowClic
     press.dragging = false;
     press.clickAllowed = false;
     press.holder.reset();
+    press.clickTarget.reset();
     press.dragTarget.reset();
 
     send<IPointerUpHandler>(holder.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data); });
-    if (click && holder && holder == releasedOn)
-        send<IPointerClickHandler>(holder.get(), [&](IPointerClickHandler& h) { h.onPointerClick(data); });
+    if (click && clickTarget && clickTarget == releasedOn)
+        send<IPointerClickHandler>(clickTarget.get(), [&](IPointerClickHandler& h) { h.onPointerClick(data); });
     if (dragging) send<IEndDragHandler>(dragTarget.get(), [&](IEndDragHandler& h) { h.onEndDrag(data); });
 }
 

@@ -4,14 +4,15 @@
 // Each frame, in the input phase and after Input has applied the frame's input, it takes every
 // pointer event of the frame in order (Input::pointerEvents) and, for each:
 //   - down: finds the topmost thing under the pointer (raycastAll) and sends onPointerDown; the
-//     object that took it (or, with no down handler, the nearest click handler) holds the press;
+//     object that took it (or, with no down handler, the nearest click handler) holds the press,
+//     and the nearest click handler from the object pressed is the press's click target;
 //   - move while held: once the pointer is pixelDragThreshold pixels or more from where it was
 //     pressed, onBeginDrag, then onDrag on this and every later move. The drag goes to the nearest
 //     object, from the one pressed upwards, that handles any drag event; when that is not the
 //     object holding the press, that object gets onPointerUp and loses its click;
 //   - up: onPointerUp to the object holding the press, wherever the pointer is now; onPointerClick
-//     when the release is over that same object (its nearest click handler is the press holder);
-//     then onEndDrag when a drag was running.
+//     to the click target when the nearest click handler from the object released over is that
+//     same object and no other object took a drag; then onEndDrag when a drag was running.
 // So a press and a release fed in one frame give down, up and click, in that order. Each pointer
 // id has its own press. A second down on a pointer already down ends the first press (up and end
 // of drag, no click) before the new one.
@@ -90,12 +91,15 @@ private:
         bool down = false;
         bool dragging = false;
         bool clickAllowed = false;
-        Ref<GameObject> holder;      // took the press: gets up and, released over it, click
-        Ref<GameObject> dragTarget;  // nearest drag handler from the object pressed
+        Ref<GameObject> holder;       // took the press: gets up
+        Ref<GameObject> clickTarget;  // nearest click handler from the object pressed
+        Ref<GameObject> dragTarget;   // nearest drag handler from the object pressed
     };
 
     Press& pressOf(int pointerId);
     void handle(const PointerEvent& event);
+    /// The first of raycastAll, or an empty hit.
+    PointerHit topmost(Vector2 screenPoint) const;
     void pointerDown(Press& press, PointerEventData& data);
     void pointerMove(Press& press, PointerEventData& data);
     void pointerUp(Press& press, PointerEventData& data, bool allowClick);

@@ -129,8 +129,9 @@ TEST(RectTransformLayout, AMoveOfTheTransformIsTakenIntoTheAnchoredPosition) {
     const nlohmann::json dump = engine::dumpState(w.engine);
     EXPECT_NE(dump.dump().find("[-40.0,-30.0]"), std::string::npos) << "the dump holds the moved position";
 
+    t.setLocalPosition({0, 0, 0});
     item.setAnchoredPosition({0, 0});
-    EXPECT_EQ(t.localPosition(), engine::Vector3(800, 450, 0)) << "a set position wins over the earlier move";
+    EXPECT_EQ(t.localPosition(), engine::Vector3(800, 450, 0)) << "a set position wins over a move not yet laid out";
 }
 
 TEST(RectTransformLayout, ResizingAParentMovesChildrenWithTheirAnchorsAndKeepsTheirOffsets) {
