@@ -15,13 +15,6 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-Canvas& Canvas::rootCanvas() {
-    Canvas* root = this;
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().getComponent<Canvas>()) root = c;
-    return *root;
-}
-
 void Canvas::onEnable() {
     EventSystem::current().addCanvas(*this);
     layOutFrom(transform());

@@ -21,8 +21,6 @@ public:
 
     /// True when no object above this one has a canvas.
     bool isRootCanvas() const;
-    /// The outermost canvas at or above this object (this one when it is a root).
-    Canvas& rootCanvas();
 
     void onEnable() override;
     void onDisable() override;

@@ -52,8 +52,6 @@ public:
     Rect screenRect() const;
     /// Where the pivot sits on the screen, pixels from the bottom left.
     Vector2 screenPivot() const;
-    /// The rect this one is laid out in, in the parent's space (the screen when there is no parent rect).
-    Rect parentRect() const;
     /// True when a root canvas on this object makes this rect the whole screen.
     bool drivenByCanvas() const;
 
@@ -64,6 +62,8 @@ public:
     static void describe(Describer<RectTransform>& d);
 
 private:
+    /// The rect this one is laid out in, in the parent's space (the screen when there is no parent rect).
+    Rect parentRect() const;
     /// The pivot's layout position in the parent's space.
     Vector2 layoutPosition() const;
     /// Folds a move of the Transform into anchoredPosition_ and makes the Transform the new baseline.
