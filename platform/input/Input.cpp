@@ -9,11 +9,13 @@ namespace {
 // short of an event's time still takes it.
 constexpr double timeTolerance = 1e-6;
 
-InputEvent fed(InputEvent::Kind kind, float x = 0, float y = 0, std::string name = {}, float value = 0) {
+InputEvent fed(InputEvent::Kind kind, float x = 0, float y = 0, std::string name = {}, float value = 0,
+               int pointerId = 0) {
     InputEvent e;
     e.kind = kind;
     e.x = x;
     e.y = y;
+    e.pointerId = pointerId;
     e.name = std::move(name);
     e.value = value;
     return e;
@@ -31,9 +33,15 @@ Input* Input::tryCurrent() {
     return e ? &e->service<Input>() : nullptr;
 }
 
-void Input::pointerDown(float x, float y) { queue_.push_back(fed(InputEvent::Kind::pointerDown, x, y)); }
-void Input::pointerMove(float x, float y) { queue_.push_back(fed(InputEvent::Kind::pointerMove, x, y)); }
-void Input::pointerUp(float x, float y) { queue_.push_back(fed(InputEvent::Kind::pointerUp, x, y)); }
+void Input::pointerDown(float x, float y, int pointerId) {
+    queue_.push_back(fed(InputEvent::Kind::pointerDown, x, y, {}, 0, pointerId));
+}
+void Input::pointerMove(float x, float y, int pointerId) {
+    queue_.push_back(fed(InputEvent::Kind::pointerMove, x, y, {}, 0, pointerId));
+}
+void Input::pointerUp(float x, float y, int pointerId) {
+    queue_.push_back(fed(InputEvent::Kind::pointerUp, x, y, {}, 0, pointerId));
+}
 void Input::keyPress(std::string name) { queue_.push_back(fed(InputEvent::Kind::key, 0, 0, std::move(name))); }
 void Input::setAxis(std::string name, float value) {
     queue_.push_back(fed(InputEvent::Kind::axis, 0, 0, std::move(name), value));
@@ -53,6 +61,7 @@ float Input::axis(std::string_view name) const {
 void Input::sampleInput() {
     pointerDown_ = false;
     pointerUp_ = false;
+    pointerEvents_.clear();
     keysPressed_.clear();
     buttonsPressed_.clear();
 
@@ -66,20 +75,25 @@ void Input::sampleInput() {
         if (!apply(script_[nextEvent_++])) nextEvent_ = script_.size();
 }
 
+void Input::applyPointer(PointerEvent::Kind kind, const InputEvent& e) {
+    pointerEvents_.push_back({kind, e.pointerId, {e.x, e.y}});
+    if (e.pointerId != 0) return;
+    pointerPosition_ = {e.x, e.y};
+    if (kind == PointerEvent::Kind::down) {
+        pointerDown_ = true;
+        pointerHeld_ = true;
+    } else if (kind == PointerEvent::Kind::up) {
+        pointerUp_ = true;
+        pointerHeld_ = false;
+    }
+}
+
 bool Input::apply(const InputEvent& e) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
-    case Kind::pointerDown:
-        pointerPosition_ = {e.x, e.y};
-        pointerDown_ = true;
-        pointerHeld_ = true;
-        break;
-    case Kind::pointerMove: pointerPosition_ = {e.x, e.y}; break;
-    case Kind::pointerUp:
-        pointerPosition_ = {e.x, e.y};
-        pointerUp_ = true;
-        pointerHeld_ = false;
-        break;
+    case Kind::pointerDown: applyPointer(PointerEvent::Kind::down, e); break;
+    case Kind::pointerMove: applyPointer(PointerEvent::Kind::move, e); break;
+    case Kind::pointerUp: applyPointer(PointerEvent::Kind::up, e); break;
     case Kind::key: keysPressed_.insert(e.name); break;
     case Kind::axis: axes_[e.name] = e.value; break;
     case Kind::button: buttonsPressed_.insert(e.name); break;

@@ -8,11 +8,17 @@
 // exactly one frame, and a press and release fed for the same frame are both seen (a tap). The
 // readings describe the current frame and stay as they are until the next input phase.
 //
+// Pointers carry an id (a finger or a mouse button; 0 is the primary pointer). The pointer readings
+// (pointerDown, pointerHeld, pointerUp, pointerPosition) describe the primary pointer; every
+// pointer's presses, moves and releases of the frame are also kept in order in pointerEvents(),
+// for consumers that must see each of them (the interface event system).
+//
 // Each engine has one, made on first use: Input::current() (or engine.service<Input>()).
 #include "core/Engine.h"
 #include "input/InputScript.h"
 #include "math/Vector.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +26,16 @@
 #include <vector>
 
 namespace engine {
+
+/// One pointer press, move or release of a frame.
+struct PointerEvent {
+    enum class Kind : uint8_t { down, move, up };
+    Kind kind = Kind::down;
+    int pointerId = 0;
+    /// Pixels from the bottom left.
+    Vector2 position;
+    bool operator==(const PointerEvent&) const = default;
+};
 
 class Input final : public EngineModule, public EngineService {
 public:
@@ -33,10 +49,10 @@ public:
     static Input* tryCurrent();
 
     // ---- feeding: queued, applied at the next input phase ----
-    /// Pointer pressed, moved or released at (x, y) pixels from the bottom left.
-    void pointerDown(float x, float y);
-    void pointerMove(float x, float y);
-    void pointerUp(float x, float y);
+    /// Pointer `pointerId` pressed, moved or released at (x, y) pixels from the bottom left.
+    void pointerDown(float x, float y, int pointerId = 0);
+    void pointerMove(float x, float y, int pointerId = 0);
+    void pointerUp(float x, float y, int pointerId = 0);
     /// One key stroke. In its frame the key reads down, held and up.
     void keyPress(std::string name);
     /// An axis value, kept until it is set again.
@@ -53,7 +69,10 @@ public:
     bool playing() const { return nextEvent_ < script_.size(); }
 
     // ---- reading: the state of the current frame ----
-    /// Pixels from the bottom left; where the pointer was last pressed, moved or released.
+    /// Every pointer's presses, moves and releases applied in this frame's input phase, in the
+    /// order they were fed or scripted. The view stays valid until the next input phase.
+    const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+    /// Pixels from the bottom left; where the primary pointer was last pressed, moved or released.
     Vector2 pointerPosition() const { return pointerPosition_; }
     /// Pressed in this frame.
     bool pointerDown() const { return pointerDown_; }
@@ -77,8 +96,10 @@ public:
 private:
     /// Applies one event; false when it ended the run (quit).
     bool apply(const InputEvent& event);
+    void applyPointer(PointerEvent::Kind kind, const InputEvent& event);
 
     std::vector<InputEvent> queue_;
+    std::vector<PointerEvent> pointerEvents_;  // this frame
     std::vector<InputEvent> script_;
     size_t nextEvent_ = 0;
 

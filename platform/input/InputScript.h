@@ -28,6 +28,7 @@ struct InputEvent {
     Kind kind = Kind::key;
     float x = 0;            // pointer events: pixels from the bottom left
     float y = 0;
+    int pointerId = 0;      // pointer events: which finger or button; 0 is the primary pointer
     std::string name;       // key, axis or button name
     float value = 0;        // axis value
     bool on = false;        // focus on or off

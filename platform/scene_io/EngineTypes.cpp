@@ -3,8 +3,10 @@
 #include "reflect/Describer.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
+#include "ui/Canvas.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ void registerEngineTypes() {
         registerType<Image>("Image");
         registerType<Text>("Text");
         registerType<Font>("Font");
+        registerType<RectTransform>("RectTransform");
+        registerType<Canvas>("Canvas");
         return true;
     }();
     (void)done;

@@ -204,3 +204,59 @@ TEST(InputScriptPlayback, ApplicationEventsReachBehavioursInTheirFrameAndQuitEnd
     EXPECT_TRUE(w.framesWhere([](const Seen& s) { return s.keyDown; }).empty()) << "events after quit are dropped";
     EXPECT_FALSE(w.input.playing());
 }
+
+namespace {
+
+using PE = engine::PointerEvent;
+using PEKind = engine::PointerEvent::Kind;
+
+/// Every pointer event list the engine's input held in each frame's update.
+struct PointerLog : engine::Behaviour {
+    std::vector<std::vector<PE>> frames;
+    void update() override { frames.push_back(engine::Input::current().pointerEvents()); }
+};
+
+} // namespace
+
+TEST(InputPointerEvents, EveryPressMoveAndReleaseOfAFrameArrivesInOrderWithItsPointer) {
+    InputWorld w;
+    auto& log = w.engine.scenes().activeScene()->createObject("log").addComponent<PointerLog>();
+    w.input.pointerDown(10, 20);
+    w.input.pointerDown(500, 600, 1);
+    w.input.pointerMove(15, 20);
+    w.input.pointerUp(15, 21);
+    w.input.pointerUp(505, 600, 1);
+    w.engine.stepFrames(2);
+    ASSERT_EQ(log.frames.size(), 2u);
+    EXPECT_EQ(log.frames[0], (std::vector<PE>{{PEKind::down, 0, {10, 20}},
+                                              {PEKind::down, 1, {500, 600}},
+                                              {PEKind::move, 0, {15, 20}},
+                                              {PEKind::up, 0, {15, 21}},
+                                              {PEKind::up, 1, {505, 600}}}));
+    EXPECT_TRUE(log.frames[1].empty()) << "the list holds one frame's events";
+    const Seen& tap = w.reader->seen[0];
+    EXPECT_TRUE(tap.down && tap.held && tap.up) << "the readings still see the primary pointer's tap";
+}
+
+TEST(InputPointerEvents, ScriptedPointerEventsJoinTheListAsThePrimaryPointer) {
+    InputWorld w;
+    auto& log = w.engine.scenes().activeScene()->createObject("log").addComponent<PointerLog>();
+    w.play("0 down 800 450\n0 up 801 450\n");
+    w.engine.step();
+    ASSERT_EQ(log.frames.size(), 1u);
+    EXPECT_EQ(log.frames[0], (std::vector<PE>{{PEKind::down, 0, {800, 450}}, {PEKind::up, 0, {801, 450}}}));
+}
+
+TEST(InputPointerEvents, AnotherPointerLeavesThePrimaryReadingsAlone) {
+    InputWorld w;
+    w.input.pointerDown(10, 10);
+    w.engine.step();
+    w.input.pointerDown(700, 300, 2);
+    w.input.pointerUp(700, 300, 2);
+    w.engine.step();
+    const Seen& second = w.last();
+    EXPECT_FALSE(second.down || second.up) << "pointer 2's tap is not the primary pointer's";
+    EXPECT_TRUE(second.held) << "the primary pointer is still held";
+    EXPECT_FLOAT_EQ(second.x, 10);
+    EXPECT_EQ(w.input.pointerEvents().size(), 2u);
+}
