@@ -67,6 +67,25 @@ bool readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t max
     return true;
 }
 
+void readRect(const nlohmann::json& j, Rect& out, ReadContext& c) {
+    if (!j.is_object()) return c.error("expected a rect { \"x\", \"y\", \"width\", \"height\" }, got " + jsonKind(j));
+    Rect r = out;
+    const std::pair<const char*, float*> keys[] = {{"x", &r.x}, {"y", &r.y}, {"width", &r.width}, {"height", &r.height}};
+    for (const auto& [key, value] : j.items()) {
+        float* into = nullptr;
+        for (const auto& [name, field] : keys)
+            if (key == name) into = field;
+        if (!into) return c.error("unknown key \"" + key + "\" (a rect takes x, y, width, height)");
+        float f[1] = {*into};
+        c.pushField(key);
+        const bool good = readFloats(nlohmann::json::array({value}), f, 1, 1, c);
+        c.popField();
+        if (!good) return;
+        *into = f[0];
+    }
+    out = r;
+}
+
 void readCurve(const nlohmann::json& j, AnimationCurve& out, ReadContext& c) {
     if (j.is_null()) {
         out = AnimationCurve();

@@ -18,6 +18,7 @@
 //   constexpr auto enumEntries(NextActionStyle) { return std::to_array<engine::EnumEntry<NextActionStyle>>({...}); }
 #include "core/Ref.h"
 #include "math/Math.h"
+#include "math/Rect.h"
 #include "reflect/Context.h"
 #include "reflect/SerializedMap.h"
 #include "reflect/TypeInfo.h"
@@ -212,6 +213,18 @@ template <> struct Codec<Color> {
         if (detail::readFloats(j, f, 3, 4, c)) v = {f[0], f[1], f[2], f[3]};
     }
     static nlohmann::json write(const Color& v, WriteContext&) { return {v.r, v.g, v.b, v.a}; }
+};
+
+namespace detail {
+void readRect(const nlohmann::json& j, Rect& out, ReadContext& c);
+} // namespace detail
+
+/// A rect is { "x": 0, "y": 0, "width": 1, "height": 1 }; a key left out keeps its value.
+template <> struct Codec<Rect> {
+    static void read(const nlohmann::json& j, Rect& v, ReadContext& c) { detail::readRect(j, v, c); }
+    static nlohmann::json write(const Rect& v, WriteContext&) {
+        return {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}};
+    }
 };
 
 namespace detail {

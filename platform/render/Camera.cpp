@@ -63,13 +63,6 @@ bool finite(float v) { return std::isfinite(v); }
 
 } // namespace
 
-void detail::CameraRect::describe(Describer<CameraRect>& d) {
-    d.field("x", &CameraRect::x);
-    d.field("y", &CameraRect::y);
-    d.field("width", &CameraRect::width);
-    d.field("height", &CameraRect::height);
-}
-
 // Out of line, so the class's type data lives in this file and a program that uses the class
 // also links its registration.
 Camera::~Camera() = default;
@@ -218,7 +211,7 @@ Camera::View Camera::view() const {
 
 // ---- spaces ----
 
-Camera::Rect Camera::pixelRect() const { return view().pixels; }
+Rect Camera::pixelRect() const { return view().pixels; }
 
 float Camera::aspect() const {
     const Rect p = pixelRect();

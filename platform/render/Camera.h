@@ -22,6 +22,7 @@
 #include "math/Color.h"
 #include "math/Matrix4x4.h"
 #include "math/Ray.h"
+#include "math/Rect.h"
 
 #include <cstdint>
 #include <string>
@@ -30,24 +31,6 @@
 namespace engine {
 
 namespace detail {
-
-/// A rectangle from its bottom-left corner and its size. Stands in for the shared rect type.
-struct CameraRect {
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-
-    float xMin() const { return x; }
-    float yMin() const { return y; }
-    float xMax() const { return x + width; }
-    float yMax() const { return y + height; }
-    /// Inside or on the lower edges; the upper edges belong to the next rect over.
-    bool contains(Vector2 p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
-    bool operator==(const CameraRect&) const = default;
-
-    static void describe(Describer<CameraRect>& d);
-};
 
 /// What a new camera starts with; also what stands in for a setting that makes no view.
 struct CameraDefaults {
@@ -61,8 +44,6 @@ struct CameraDefaults {
 
 class Camera : public Behaviour {
 public:
-    using Rect = detail::CameraRect;
-
     /// Parallel view (true) or perspective (false).
     bool orthographic = false;
     /// Orthographic: half the view's height, metres.

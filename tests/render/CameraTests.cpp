@@ -137,7 +137,7 @@ TEST(CameraRays, ViewportRectsAreSubAreasOfTheScreen) {
     struct Case {
         const char* name;
         const char* rect;
-        Camera::Rect pixels;
+        engine::Rect pixels;
     };
     const Case cases[] = {
         {"whole screen", R"({ "x": 0, "y": 0, "width": 1, "height": 1 })", {0, 0, 1600, 900}},
@@ -150,7 +150,7 @@ TEST(CameraRays, ViewportRectsAreSubAreasOfTheScreen) {
         SCOPED_TRACE(c.name);
         qmr::test::World w;
         Camera& cam = cameraIn(w, std::string(R"({ "fieldOfView": 90, "rect": )") + c.rect + " }");
-        const Camera::Rect p = cam.pixelRect();
+        const engine::Rect p = cam.pixelRect();
         EXPECT_EQ(p, c.pixels);
         EXPECT_FLOAT_EQ(cam.aspect(), c.pixels.width / c.pixels.height);
         const Vector2 middle{p.x + p.width / 2, p.y + p.height / 2};
@@ -168,7 +168,7 @@ TEST(CameraRays, ViewportRectsAreSubAreasOfTheScreen) {
     EXPECT_TRUE(near(half.screenToViewportPoint({400, 450, 0}), {-0.5f, 0.5f, 0})) << "left of the rect";
 
     ASSERT_TRUE(engine::Screen::current().setSize(900, 1600));
-    EXPECT_EQ(half.pixelRect(), Camera::Rect(450, 0, 450, 1600)) << "the rect follows the screen";
+    EXPECT_EQ(half.pixelRect(), engine::Rect(450, 0, 450, 1600)) << "the rect follows the screen";
 }
 
 TEST(CameraSettings, SceneDataSetsEveryFieldAndCopiesKeepThem) {
@@ -186,7 +186,7 @@ TEST(CameraSettings, SceneDataSetsEveryFieldAndCopiesKeepThem) {
     EXPECT_FLOAT_EQ(cam.fieldOfView, 40);
     EXPECT_FLOAT_EQ(cam.nearClipPlane, 0.1f);
     EXPECT_FLOAT_EQ(cam.farClipPlane, 50);
-    EXPECT_EQ(cam.rect, Camera::Rect(0.25f, 0.1f, 0.5f, 0.8f));
+    EXPECT_EQ(cam.rect, engine::Rect(0.25f, 0.1f, 0.5f, 0.8f));
     EXPECT_FLOAT_EQ(cam.depth, -1);
     EXPECT_EQ(cam.cullingMask, 0xFFFFFFFFu);
     EXPECT_EQ(cam.backgroundColor, engine::Color(0, 1, 0, 0));
@@ -195,7 +195,7 @@ TEST(CameraSettings, SceneDataSetsEveryFieldAndCopiesKeepThem) {
     EXPECT_TRUE(plain.enabled());
     EXPECT_FALSE(plain.orthographic);
     EXPECT_FLOAT_EQ(plain.fieldOfView, 60);
-    EXPECT_EQ(plain.rect, Camera::Rect(0, 0, 1, 1));
+    EXPECT_EQ(plain.rect, engine::Rect(0, 0, 1, 1));
 
     const Camera* copy = engine::instantiate(w.object("cam")).getComponent<Camera>();
     ASSERT_NE(copy, nullptr);
