@@ -1,5 +1,7 @@
 #include "scene_io/EngineTypes.h"
 
+#include "nav/NavMeshAgent.h"
+#include "nav/NavMeshSource.h"
 #include "reflect/Describer.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -20,6 +22,8 @@ void registerEngineTypes() {
         registerType<Font>("Font");
         registerType<RectTransform>("RectTransform");
         registerType<Canvas>("Canvas");
+        registerType<NavMeshSource>("NavMeshSource");
+        registerType<NavMeshAgent>("NavMeshAgent");
         return true;
     }();
     (void)done;

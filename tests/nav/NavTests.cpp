@@ -1,0 +1,240 @@
+#include "NavScene.h"
+
+#include "core/Transform.h"
+#include "nav/NavMeshSource.h"
+#include "tween/TweenSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using engine::NavMeshAgent;
+using engine::NavSystem;
+using engine::Vector3;
+using qmr::test::flatDistance;
+using qmr::test::navAgent;
+using qmr::test::navFloor;
+using qmr::test::navScene;
+using qmr::test::navWall;
+using qmr::test::World;
+
+float pathLength(Vector3 a, Vector3 b) {
+    NavSystem& nav = NavSystem::current();
+    const auto from = nav.nearest(a, {1, 2, 1});
+    const auto to = nav.nearest(b, {1, 2, 1});
+    if (!from || !to) return -1;
+    return nav.mesh().pathLength(*from, *to);
+}
+
+bool logged(const World& w, const std::string& part) {
+    for (const std::string& t : w.logTexts())
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(NavMesh, PathGoesAroundAnObstacleAndTheAgentWalksIt) {
+    World w;
+    w.load(navScene(navFloor() + "," + navWall() + "," + navAgent("walker", {0, 0, -5})));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    NavSystem& nav = NavSystem::current();
+    const auto from = nav.nearest({0, 0, -5}, {1, 2, 1});
+    const auto to = nav.nearest({0, 0, 5}, {1, 2, 1});
+    ASSERT_TRUE(from && to);
+    const std::vector<Vector3> corners = nav.mesh().path(*from, *to);
+    ASSERT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+    bool passesAnEnd = false;
+    for (const Vector3& c : corners) passesAnEnd |= std::abs(c.x) >= 5.4f;  // wall end plus the agent radius
+    EXPECT_TRUE(passesAnEnd);
+    EXPECT_GT(nav.mesh().pathLength(*from, *to), 14.0f);
+
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    for (int frame = 0; frame < 30 * 10; ++frame) {
+        w.step();
+        const Vector3 p = w.object("walker").transform().position();
+        ASSERT_FALSE(std::abs(p.x) < 5.0f && std::abs(p.z) < 0.5f) << "inside the wall at frame " << frame;
+    }
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {0, 0, 5}), 0.1f);
+    EXPECT_TRUE(agent.hasPath);
+}
+
+TEST(NavMesh, RebuildsWhenASourceIsSwitchedOffOrOn) {
+    World w;
+    w.load(navScene(navFloor() + "," + navWall() + "," + navFloor("far", false) + "," + navAgent("walker", {0, 0, -5})));
+    NavSystem& nav = NavSystem::current();
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    EXPECT_GT(pathLength({0, 0, -5}, {0, 0, 5}), 14.0f);
+    const int builds = nav.buildCount();
+    EXPECT_EQ(builds, 1) << "one build for the whole load";
+
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    w.step(10);
+    w.object("wall").setActive(false);
+    EXPECT_NEAR(pathLength({0, 0, -5}, {0, 0, 5}), 10.0f, 0.05f);
+    EXPECT_EQ(nav.buildCount(), builds + 1);
+    w.stepSeconds(5);
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {0, 0, 5}), 0.1f)
+        << "the agent keeps its destination across the rebuild";
+
+    w.object("wall").setActive(true);
+    EXPECT_GT(pathLength({0, 0, -5}, {0, 0, 5}), 14.0f);
+
+    // Swapping the floor for one elsewhere leaves the agent off the mesh.
+    w.object("floor").setActive(false);
+    w.object("far").setActive(true);
+    w.get<engine::NavMeshSource>("far").transform().setPosition({100, -0.1f, 0});
+    w.object("far").setActive(false);
+    w.object("far").setActive(true);
+    w.step();
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_TRUE(logged(w, "walker: the navigation agent is not near the navigation mesh"));
+    EXPECT_FALSE(agent.setDestination({100, 0, 0}));
+    EXPECT_TRUE(logged(w, "walker: setDestination needs an active agent on the navigation mesh"));
+    EXPECT_FALSE(agent.warp({0, 0, 0})) << "no mesh there any more";
+}
+
+TEST(NavAgent, StopsWithinItsStoppingDistanceAndReportsWhatRemains) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5}, R"("stoppingDistance": 2)")));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    EXPECT_EQ(agent.remainingDistance(), 0.0f) << "no path yet";
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    EXPECT_NEAR(agent.remainingDistance(), 10.0f, 0.05f);
+    w.step(15);
+    EXPECT_GT(agent.desiredVelocity().z, 1.0f) << "steering toward the goal";
+    EXPECT_LE(agent.desiredVelocity().magnitude(), agent.speed + 1e-3f);
+    EXPECT_NEAR(agent.remainingDistance(), 5.0f + 5.0f - (w.object("walker").transform().position().z + 5.0f), 0.05f);
+    w.stepSeconds(6);
+    const float left = agent.remainingDistance();
+    EXPECT_LE(left, 2.0f);
+    EXPECT_GE(left, 1.0f) << "it stops near its stopping distance, not at the point";
+    EXPECT_TRUE(agent.hasPath);
+    EXPECT_EQ(agent.desiredVelocity(), Vector3::zero());
+    EXPECT_LT(agent.velocity.magnitude(), 1e-3f);
+    const Vector3 held = w.object("walker").transform().position();
+    w.step(30);
+    EXPECT_EQ(w.object("walker").transform().position(), held) << "it holds still there";
+
+    agent.resetPath();
+    EXPECT_FALSE(agent.hasPath);
+    EXPECT_EQ(agent.remainingDistance(), 0.0f);
+}
+
+TEST(NavAgent, FreezesAtTimeScaleZeroAndWhileStopped) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5})));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    engine::Transform& t = w.object("walker").transform();
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    w.step(10);
+    const Vector3 before = t.position();
+    const engine::Quaternion turned = t.rotation();
+    w.engine.time().setTimeScale(0);
+    w.step(30);
+    EXPECT_EQ(t.position(), before);
+    EXPECT_EQ(t.rotation(), turned);
+    w.engine.time().setTimeScale(1);
+    w.step(5);
+    EXPECT_GT(t.position().z, before.z);
+
+    agent.isStopped = true;
+    w.stepSeconds(2);
+    const Vector3 stopped = t.position();
+    w.step(10);
+    EXPECT_EQ(t.position(), stopped);
+    EXPECT_TRUE(agent.hasPath) << "a stopped agent keeps its path";
+    agent.isStopped = false;
+    w.stepSeconds(5);
+    EXPECT_LT(flatDistance(t.position(), {0, 0, 5}), 0.1f);
+}
+
+TEST(NavAgent, WarpPutsItOnTheMeshAtOnceWithoutAPath) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5})));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    w.step(10);
+    ASSERT_TRUE(agent.warp({3, 0, 3}));
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {3, 0, 3}), 1e-3f);
+    EXPECT_FALSE(agent.hasPath);
+    w.step(10);
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {3, 0, 3}), 1e-3f) << "warp leaves no path to walk";
+
+    EXPECT_FALSE(agent.warp({100, 0, 100}));
+    EXPECT_TRUE(logged(w, "walker: no navigation mesh near the warp point"));
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {3, 0, 3}), 1e-3f);
+}
+
+TEST(NavAgent, WithoutFollowingItPlansWhileTheBodyMovesItself) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5}, R"("updatePosition": false, "updateRotation": false)")));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    engine::Transform& t = w.object("walker").transform();
+    ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+    w.step(15);
+    EXPECT_EQ(t.position(), Vector3(0, 0, -5));
+    EXPECT_EQ(t.rotation(), engine::Quaternion::identity());
+    EXPECT_GT(agent.nextPosition().z, -4.5f) << "the agent runs ahead on its own";
+
+    // The body moves itself by the desired velocity and writes its position back.
+    for (int frame = 0; frame < 30 * 6; ++frame) {
+        t.setPosition(t.position() + agent.desiredVelocity() * (1.0f / 30.0f));
+        agent.setNextPosition(t.position());
+        w.step();
+    }
+    EXPECT_LT(flatDistance(t.position(), {0, 0, 5}), 0.3f);
+    EXPECT_LT(flatDistance(agent.nextPosition(), t.position()), 0.2f);
+
+    // Written far off the mesh, the next position stops at its edge.
+    agent.setNextPosition({0, 0, 50});
+    EXPECT_LT(agent.nextPosition().z, 10.0f);
+    EXPECT_GT(agent.nextPosition().z, 9.0f);
+}
+
+TEST(NavAgent, FollowingTurnsTheBodyTowardItsTravel) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, 0}, R"("angularSpeed": 720)")));
+    ASSERT_TRUE(w.get<NavMeshAgent>("walker").setDestination({6, 0, 0}));
+    w.step(20);
+    const Vector3 facing = w.object("walker").transform().forward();
+    EXPECT_NEAR(facing.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(facing.y, 0.0f, 1e-3f);
+}
+
+TEST(NavAgent, AgentsStepBeforeTweensSoATweenMoveWins) {
+    World w;
+    engine::TweenSystem::current();
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5})));
+    ASSERT_TRUE(w.get<NavMeshAgent>("walker").setDestination({0, 0, 5}));
+    w.step(5);
+    engine::TweenSystem::current().move(w.object("walker").transform(), {3, 0, 0}, 0);
+    w.step();
+    EXPECT_EQ(w.object("walker").transform().position(), Vector3(3, 0, 0));
+}
+
+std::vector<Vector3> crossingRun() {
+    World w;
+    std::string objects = navFloor() + "," + navWall();
+    for (int i = 0; i < 6; ++i)
+        objects += "," + navAgent(("a" + std::to_string(i)).c_str(), {-4.0f + 1.5f * static_cast<float>(i), 0, i % 2 ? 6.0f : -6.0f});
+    w.load(navScene(objects));
+    for (int i = 0; i < 6; ++i)
+        w.get<NavMeshAgent>("a" + std::to_string(i)).setDestination({4.0f - 1.5f * static_cast<float>(i), 0, i % 2 ? -6.0f : 6.0f});
+    std::vector<Vector3> trace;
+    for (int frame = 0; frame < 150; ++frame) {
+        w.step();
+        for (int i = 0; i < 6; ++i) trace.push_back(w.object("a" + std::to_string(i)).transform().position());
+    }
+    return trace;
+}
+
+TEST(NavAgent, CrowdRunsAreIdenticalTwice) {
+    const std::vector<Vector3> first = crossingRun();
+    const std::vector<Vector3> second = crossingRun();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "sample " << i;
+}
+
+} // namespace
