@@ -81,9 +81,13 @@ void NavMesh::clear() {
 
 bool NavMesh::build(const std::vector<NavBox>& boxes, const NavSettings& s, std::string& error) {
     clear();
-    if (!(s.agentRadius >= 0.01f) || !(s.agentHeight > 0.01f) || !(s.stepHeight >= 0) || !(s.maxSlope >= 0 && s.maxSlope < 90) ||
-        !std::isfinite(s.agentRadius + s.agentHeight + s.stepHeight)) {
-        error = "agent settings out of range (radius at least 0.01, height above 0.01, step at least 0, slope in [0, 90))";
+    const char* bad = !(s.agentRadius >= 0.01f && s.agentRadius < 100)   ? "settings.agentRadius must lie in [0.01, 100)"
+                      : !(s.agentHeight > 0.01f && s.agentHeight < 1000) ? "settings.agentHeight must lie in (0.01, 1000)"
+                      : !(s.stepHeight >= 0 && s.stepHeight < 1000)      ? "settings.stepHeight must lie in [0, 1000)"
+                      : !(s.maxSlope >= 0 && s.maxSlope < 90)             ? "settings.maxSlope must lie in [0, 90)"
+                                                                          : nullptr;
+    if (bad) {
+        error = bad;
         return false;
     }
     std::vector<float> verts;

@@ -238,3 +238,52 @@ TEST(NavAgent, CrowdRunsAreIdenticalTwice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavMesh, BadSettingsLeaveNoMeshAndNameTheSourceAndField) {
+    World w;
+    w.load(navScene(R"({ "id": "floor", "name": "floor", "components": [ { "type": "NavMeshSource",
+        "fields": { "size": [20, 0.2, 20], "settings": { "agentRadius": -1 } } } ] },)" +
+                    navAgent("walker", {0, 0, 0})));
+    EXPECT_TRUE(NavSystem::current().mesh().empty());
+    EXPECT_TRUE(logged(w, "floor: the navigation mesh cannot be built: settings.agentRadius must lie in [0.01, 100)"));
+    EXPECT_FALSE(w.get<NavMeshAgent>("walker").isOnNavMesh());
+    w.step(3);  // agents off the mesh step as nothing
+}
+
+} // namespace
+
+namespace {
+
+TEST(NavAgent, AnAgentLoadedWithAPathWalksIt) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, 0, -5}, R"("hasPath": true, "destination": [0, 0, 5])")));
+    w.stepSeconds(5);
+    EXPECT_LT(flatDistance(w.object("walker").transform().position(), {0, 0, 5}), 0.1f);
+}
+
+TEST(NavAgent, TheCrowdGrowsToTakeEveryAgentAndKeepsTheirPaths) {
+    World w;
+    std::string objects = navFloor();
+    for (int i = 0; i < 100; ++i) {
+        std::string agent = navAgent(("a" + std::to_string(i)).c_str(),
+                                     {-9.0f + 1.8f * static_cast<float>(i % 10), 0, -9.0f + 1.8f * static_cast<float>(i / 10)});
+        if (i >= 60) agent.insert(1, R"( "active": false,)");
+        objects += "," + agent;
+    }
+    w.load(navScene(objects));
+    const auto agent = [&w](int i) -> NavMeshAgent& { return w.get<NavMeshAgent>("a" + std::to_string(i)); };
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(agent(i).setDestination(agent(i).transform().position() + Vector3{0, 0, 1.0f})) << i;
+    w.step();
+    // Forty more outgrow the crowd while the first sixty walk.
+    for (int i = 60; i < 100; ++i) w.object("a" + std::to_string(i)).setActive(true);
+    w.stepSeconds(3);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(agent(i).isOnNavMesh()) << i;
+        if (i < 60) EXPECT_LT(flatDistance(agent(i).transform().position(), agent(i).destination), 0.5f) << i << ": it set out from 1 m away";
+        else EXPECT_FALSE(agent(i).hasPath) << i;
+    }
+}
+
+} // namespace
