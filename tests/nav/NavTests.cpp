@@ -287,3 +287,23 @@ TEST(NavAgent, TheCrowdGrowsToTakeEveryAgentAndKeepsTheirPaths) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavAgent, SpeedAndAccelerationChangesApplyWhileWalking) {
+    World w;
+    w.load(navScene(navFloor() + "," + navAgent("walker", {0, -0.0f, -9}, R"("acceleration": 2)")));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    ASSERT_TRUE(agent.setDestination({0, 0, 9}));
+    w.stepSeconds(0.5f);
+    EXPECT_NEAR(agent.velocity.magnitude(), 1.0f, 0.1f) << "2 m/s² for half a second";
+    agent.acceleration = 100;
+    agent.speed = 1.5f;
+    w.stepSeconds(1);
+    EXPECT_NEAR(agent.velocity.magnitude(), 1.5f, 0.02f);
+    const float z = w.object("walker").transform().position().z;
+    w.stepSeconds(2);
+    EXPECT_NEAR(w.object("walker").transform().position().z - z, 3.0f, 0.05f);
+}
+
+} // namespace
