@@ -1,5 +1,7 @@
 #include "scene_io/EngineTypes.h"
 
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 #include "reflect/Describer.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -20,6 +22,11 @@ void registerEngineTypes() {
         registerType<Font>("Font");
         registerType<RectTransform>("RectTransform");
         registerType<Canvas>("Canvas");
+        registerType<BoxCollider>("BoxCollider");
+        registerType<SphereCollider>("SphereCollider");
+        registerType<CapsuleCollider>("CapsuleCollider");
+        registerType<MeshCollider>("MeshCollider");
+        registerType<Rigidbody>("Rigidbody");
         return true;
     }();
     (void)done;
