@@ -328,10 +328,20 @@ void PhysicsState::placeCollider(uint32_t slot) {
 
     if (want == Placement::inBody) {
         BodyEntry& b = bodies[body - 1];
-        const Transform& bt = b.body->transform();
-        const Quaternion inv = bt.rotation().inverse();
-        btTransform rel(toBt(inv * rot), toBt(inv * (pos - bt.position())));
-        if (e.placement == Placement::inBody && !(rel == e.relative)) {
+        btTransform rel;
+        if (&b.body->gameObject() == &c.gameObject()) {
+            // Exact on the body's own object, where the pose in the body is only the centre.
+            rel = btTransform(btQuaternion::getIdentity(), toBt(Vector3{c.center.x * key.scale.x, c.center.y * key.scale.y,
+                                                                        c.center.z * key.scale.z}));
+        } else {
+            const Transform& bt = b.body->transform();
+            const Quaternion inv = bt.rotation().inverse();
+            rel = btTransform(toBt(inv * rot), toBt(inv * (pos - bt.position())));
+        }
+        // A child's pose in its body picks up rounding as the body turns; only a real move reshapes.
+        const bool moved = (rel.getOrigin() - e.relative.getOrigin()).length2() > 1e-10f ||
+                           std::fabs(std::fabs(rel.getRotation().dot(e.relative.getRotation())) - 1) > 1e-6f;
+        if (e.placement == Placement::inBody && moved) {
             takeOutBody(b);
             b.reshaped = true;
         }

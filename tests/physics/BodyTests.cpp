@@ -146,3 +146,21 @@ TEST(RigidbodyStep, TheSameSceneGivesTheSameDumpTwice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RigidbodyStep, AMeshOnAMovingBodyFallsAsItsHullAndRests) {
+    PhysicsWorldFixture w;
+    w.load(R"({ "objects": [
+        { "id": "floor", "transform": { "position": [0, -0.5, 0] },
+          "components": [ { "type": "BoxCollider", "fields": { "size": [20, 1, 20] } } ] },
+        { "id": "wedge", "transform": { "position": [0, 2, 0] }, "components": [
+            { "type": "MeshCollider", "fields": {
+                "vertices": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1], [0, 1, 0]],
+                "triangles": [0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2] } },
+            { "type": "Rigidbody", "fields": { "constraints": 112 } } ] } ] })");
+    w.step(120);
+    EXPECT_NEAR(w.object("wedge").transform().position().y, 0, 0.06f) << "its flat base on the floor";
+}
+
+} // namespace

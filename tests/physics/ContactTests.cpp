@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,6 +177,46 @@ TEST(CollisionContacts, TheCallCarriesTheOtherSideAndTheNormal) {
     EXPECT_FALSE(seen[1].body);
     EXPECT_NEAR(seen[1].normal.y, 1, 1e-3f);
     EXPECT_GT(seen[1].relative.y, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CollisionContacts, AKinematicBodyCountsAgainstAStaticCollider) {
+    PhysicsWorldFixture w;
+    w.load(R"({ "objects": [
+        { "id": "wall", "components": [ { "type": "BoxCollider" }, { "type": "ContactProbe", "fields": { "label": "W" } } ] },
+        { "id": "door", "transform": { "position": [5, 0, 0] }, "components": [ { "type": "BoxCollider" },
+            { "type": "Rigidbody", "fields": { "isKinematic": true } }, { "type": "ContactProbe", "fields": { "label": "D" } } ] } ] })");
+    w.step();
+    EXPECT_TRUE(journal().empty());
+    w.object("door").transform().setPosition({0.8f, 0, 0});
+    w.step();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"W hit door", "D hit wall"}));
+    journal().clear();
+    w.step(3);
+    EXPECT_TRUE(journal().empty()) << "collisions have no stay call";
+    w.object("door").transform().setPosition({5, 0, 0});
+    w.step();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"W part door", "D part wall"}));
+}
+
+TEST(TriggerContacts, TheContentsLayerMatrixReachesTheWorld) {
+    qmr::test::TempFolder folder;
+    std::filesystem::create_directories(folder.path / "scenes");
+    std::ofstream(folder.path / "project.json") << R"({ "scenes": ["Stage"], "layers": { "9": "Ghost" },
+        "layerMatrix": { "Ghost": [ "Ghost" ] } })";
+    std::ofstream(folder.path / "scenes" / "Stage.json") << R"({ "objects": [] })";
+    PhysicsWorldFixture w;
+    ASSERT_TRUE(w.installContent(folder.path));
+    EXPECT_FALSE(w.physics().layersMeet(9, 0));
+    EXPECT_TRUE(w.physics().layersMeet(9, 9));
+    EXPECT_TRUE(w.physics().layersMeet(0, 3));
+    w.load(zoneScene("", kinematic, R"("layer": 9,)"));
+    moveIn(w);
+    w.step();
+    EXPECT_TRUE(journal().empty());
 }
 
 } // namespace
