@@ -15,10 +15,14 @@ Collider::~Collider() {
     if (world_) world_->remove(*this);
 }
 
+// Disabling, deactivating and destroying all pass here.
+void Collider::onDisable() {
+    if (world_) world_->endContacts(*this);
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
 
 void Collider::describe(Describer<Collider>& d) {
-    d.field("enabled", &Collider::enabled);
     d.field("isTrigger", &Collider::isTrigger);
     d.field("center", &Collider::center);
 }

@@ -3,7 +3,7 @@
 // body (or below one) moves with that body; any other collider stands where its transform puts it.
 // Metres, in the object's local space, scaled by the object's world scale.
 //
-//   Collider          enabled, isTrigger, center; the base of the four shapes
+//   Collider          isTrigger, center (enabled as any behaviour); the base of the four shapes
 //   BoxCollider       size
 //   SphereCollider    radius
 //   CapsuleCollider   radius, height (end to end), direction (0 x, 1 y, 2 z)
@@ -23,11 +23,11 @@ namespace detail {
 struct PhysicsState;
 }
 
-/// Base of every shape. Made and owned by its object; the physics world only lists it.
-class Collider : public Component {
+/// Base of every shape. Made and owned by its object; the physics world only lists it. A disabled
+/// collider (setEnabled(false), or its object inactive) is out of the world: no contacts, no hits.
+/// Switching it off ends its contacts at once, so off and on again before a step enters anew.
+class Collider : public Behaviour {
 public:
-    /// A disabled collider is out of the world: no contacts, no hits.
-    bool enabled = true;
     /// A trigger reports contacts but pushes nothing.
     bool isTrigger = false;
     /// Centre of the shape in the object's local space, metres.
@@ -40,6 +40,7 @@ public:
     /// Order of creation among the colliders of this engine (overlaps come in this order).
     uint64_t creationOrder() const { return creationOrder_; }
 
+    void onDisable() override;
     static void describe(Describer<Collider>& d);
 
 private:

@@ -180,7 +180,7 @@ struct PhysicsState {
         std::erase_if(pairs, [&](const Pair& p) { return p.orderA == order || p.orderB == order; });
     }
     bool liveCollider(const Collider& c) const {
-        return c.enabled && !c.markedDestroyed() && c.gameObject().activeInHierarchy();
+        return c.isActiveAndEnabled() && !c.markedDestroyed();
     }
     std::vector<RawHit> castRay(const Ray& ray, float maxDistance, const QueryFilter& filter);
     bool passes(const ColliderEntry& e, const QueryFilter& f) const {
@@ -599,9 +599,7 @@ void sendTo(Collider& self, Collider& other, const Pair& p, int event, bool self
         // A call before this one may have switched either side off: its contacts end silently.
         Collider* s = liveColliderAt(self.id());
         Collider* o = liveColliderAt(other.id());
-        if (!s || !o || !s->enabled || !o->enabled || !s->gameObject().activeInHierarchy() ||
-            !o->gameObject().activeInHierarchy())
-            return;
+        if (!s || !o || !s->isActiveAndEnabled() || !o->isActiveAndEnabled()) return;
         if (p.trigger) {
             if (event == 0) b->onTriggerEnter(other);
             else if (event == 1) b->onTriggerStay(other);
@@ -741,6 +739,8 @@ void PhysicsWorld::remove(Collider& collider) {
     s.freeColliders.push_back(slot);
     collider.world_ = nullptr;
 }
+
+void PhysicsWorld::endContacts(Collider& collider) { state_->dropContactsOf(collider.creationOrder()); }
 
 void PhysicsWorld::add(Rigidbody& body) {
     auto& s = *state_;

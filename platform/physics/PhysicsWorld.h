@@ -81,6 +81,8 @@ public:
     // ---- for Collider and Rigidbody (not for game code) ----
     void add(Collider& collider);
     void remove(Collider& collider);
+    /// Forgets the collider's contacts without exit calls.
+    void endContacts(Collider& collider);
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
 

@@ -32,8 +32,8 @@ using Action = std::function<void(PhysicsWorldFixture&)>;
 Action moveIn = [](PhysicsWorldFixture& w) { w.object("mover").transform().setPosition({0, 0, 0}); };
 Action moveOut = [](PhysicsWorldFixture& w) { w.object("mover").transform().setPosition({10, 0, 0}); };
 Action nothing = [](PhysicsWorldFixture&) {};
-Action colliderOff = [](PhysicsWorldFixture& w) { w.get<engine::SphereCollider>("mover").enabled = false; };
-Action colliderOn = [](PhysicsWorldFixture& w) { w.get<engine::SphereCollider>("mover").enabled = true; };
+Action colliderOff = [](PhysicsWorldFixture& w) { w.get<engine::SphereCollider>("mover").setEnabled(false); };
+Action colliderOn = [](PhysicsWorldFixture& w) { w.get<engine::SphereCollider>("mover").setEnabled(true); };
 Action objectOff = [](PhysicsWorldFixture& w) { w.object("mover").setActive(false); };
 Action objectOn = [](PhysicsWorldFixture& w) { w.object("mover").setActive(true); };
 Action destroyMover = [](PhysicsWorldFixture& w) { engine::destroy(w.object("mover")); };
@@ -82,8 +82,10 @@ TEST(TriggerContacts, FollowTheRulesStepByStep) {
         {"disabling the collider ends the contact without an exit; on again while inside enters next step",
          zoneScene("", kinematic),
          {{moveIn, enterBoth}, {colliderOff, {}}, {nothing, {}}, {colliderOn, enterBoth}, {nothing, stayBoth}}},
-        {"off and on again between two steps changes nothing", zoneScene("", kinematic),
-         {{moveIn, enterBoth}, {[](PhysicsWorldFixture& w) { colliderOff(w); colliderOn(w); }, stayBoth}}},
+        {"off and on again between two steps enters anew", zoneScene("", kinematic),
+         {{moveIn, enterBoth}, {[](PhysicsWorldFixture& w) { colliderOff(w); colliderOn(w); }, enterBoth}}},
+        {"deactivated and activated again between two steps enters anew", zoneScene("", kinematic),
+         {{moveIn, enterBoth}, {[](PhysicsWorldFixture& w) { objectOff(w); objectOn(w); }, enterBoth}, {nothing, stayBoth}}},
         {"deactivating the object ends the contact without an exit", zoneScene("", kinematic),
          {{moveIn, enterBoth}, {objectOff, {}}, {objectOn, enterBoth}}},
         {"destroying the object ends the contact without an exit", zoneScene("", kinematic),
@@ -114,7 +116,7 @@ TEST(TriggerContacts, TheLayerMatrixKeepsLayersApart) {
 }
 
 struct SwitchOther final : engine::Behaviour {
-    void onTriggerEnter(engine::Collider& other) override { other.enabled = false; }
+    void onTriggerEnter(engine::Collider& other) override { other.setEnabled(false); }
 };
 
 TEST(TriggerContacts, AContactCallMaySwitchOffTheOtherSide) {

@@ -83,14 +83,22 @@ TEST(Raycast, SeesMovesDisablingAndDeactivationWithoutAStep) {
     PhysicsWorldFixture w;
     w.load(lineScene);
     const Ray ray({0, 0, 0}, {0, 0, 1});
-    w.get<engine::BoxCollider>("box").enabled = false;
+    w.get<engine::BoxCollider>("box").setEnabled(false);
     w.object("ball").setActive(false);
     w.object("pillar").transform().setPosition({0, 0, 2});
     EXPECT_EQ(names(w.physics().raycastAll(ray)), (std::vector<std::string>{"pillar", "wall"}));
-    w.get<engine::BoxCollider>("box").enabled = true;
+    w.get<engine::BoxCollider>("box").setEnabled(true);
     EXPECT_EQ(names(w.physics().raycastAll(ray)), (std::vector<std::string>{"pillar", "box", "wall"}));
     engine::destroyImmediate(w.object("wall"));
     EXPECT_EQ(names(w.physics().raycastAll(ray)), (std::vector<std::string>{"pillar", "box"}));
+}
+
+TEST(Raycast, AColliderSwitchedOffInSceneDataIsNotHit) {
+    PhysicsWorldFixture w;
+    w.load(R"({ "objects": [
+        { "id": "off", "transform": { "position": [0, 0, 2] }, "components": [ { "type": "BoxCollider", "enabled": false } ] },
+        { "id": "on", "transform": { "position": [0, 0, 4] }, "components": [ { "type": "BoxCollider" } ] } ] })");
+    EXPECT_EQ(names(w.physics().raycastAll(Ray({0, 0, 0}, {0, 0, 1}))), (std::vector<std::string>{"on"}));
 }
 
 TEST(Raycast, HitsTheRightColliderOfABodyWithSeveral) {
