@@ -2,6 +2,8 @@
 
 #include "nav/NavMeshAgent.h"
 #include "nav/NavMeshSource.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 #include "reflect/Describer.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -24,6 +26,11 @@ void registerEngineTypes() {
         registerType<Canvas>("Canvas");
         registerType<NavMeshSource>("NavMeshSource");
         registerType<NavMeshAgent>("NavMeshAgent");
+        registerType<BoxCollider>("BoxCollider");
+        registerType<SphereCollider>("SphereCollider");
+        registerType<CapsuleCollider>("CapsuleCollider");
+        registerType<MeshCollider>("MeshCollider");
+        registerType<Rigidbody>("Rigidbody");
         return true;
     }();
     (void)done;

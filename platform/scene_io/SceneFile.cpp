@@ -2,6 +2,7 @@
 
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
+#include "physics/PhysicsWorld.h"
 #include "scene_io/ContentChecks.h"
 #include "scene_io/SceneLoader.h"
 
@@ -162,6 +163,11 @@ const detail::ParsedFile* ContentSceneSource::prefab(const std::string& path, st
 void installContent(Engine& engine, const Content& content) {
     engine.scenes().setSource(std::make_unique<ContentSceneSource>(content));
     engine.scenes().setBuildList(content.buildList());
+    std::array<uint32_t, 32> rows{};
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            if (content.layersMeet(a, b)) rows[a] |= 1u << b;
+    engine.service<PhysicsWorld>().setLayerMatrix(rows);
     if (!content.banks().empty()) {
         AudioSystem& audio = engine.service<AudioSystem>();
         // Through the content's own reader, so a bank that changed since the content opened is
