@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "frame/GameManager.h"
+#include "reflect/Describer.h"
 #include "save/SaveStore.h"
 
 namespace qmr {

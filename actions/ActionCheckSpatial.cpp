@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "frame/GameManager.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 #include <cmath>
 #include <limits>

@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "reflect/Describer.h"
 #include "scene_io/ContentChecks.h"
 #include "time/Routine.h"
 

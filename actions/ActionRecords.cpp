@@ -3,6 +3,7 @@
 #include "actions/ActionEvent.h"
 #include "core/Log.h"
 #include "frame/GameObjectParent.h"
+#include "reflect/Describer.h"
 #include "render/Renderer.h"
 
 namespace qmr {

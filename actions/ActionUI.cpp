@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "frame/UISceneManager.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

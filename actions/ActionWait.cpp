@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

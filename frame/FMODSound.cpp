@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 #include <algorithm>
 

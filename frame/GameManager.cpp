@@ -12,6 +12,7 @@
 #include "player/BackGroundMoveInterface.h"
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 #include "ui/Image.h"
 

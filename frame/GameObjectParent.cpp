@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "frame/GameManager.h"
+#include "reflect/Describer.h"
 #include "render/Renderer.h"
 
 namespace qmr {

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "reflect/Describer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "frame/GameData.h"
 #include "frame/UISceneManager.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

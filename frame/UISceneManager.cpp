@@ -9,6 +9,7 @@
 #include "frame/GameServicesVantle.h"
 #include "frame/StudioEventEmitter.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "ui/Image.h"

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Transform.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 
 namespace qmr {

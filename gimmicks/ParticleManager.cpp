@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "gimmicks/DoTweenSet.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

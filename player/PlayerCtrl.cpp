@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

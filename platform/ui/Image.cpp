@@ -1,5 +1,7 @@
 #include "ui/Image.h"
 
+#include "reflect/Describer.h"
+
 namespace engine {
 
 // Out of line, so the class's type data lives in this file and a program that uses the class

@@ -4,6 +4,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 #include <string>
 #include <vector>
