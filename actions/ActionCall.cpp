@@ -1,6 +1,6 @@
 #include "actions/ActionCall.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 #include "reflect/Describer.h"
 

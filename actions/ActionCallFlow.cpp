@@ -1,7 +1,7 @@
 #include "actions/ActionCallFlow.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/vantleTooth.h"
 #include "reflect/Describer.h"
 

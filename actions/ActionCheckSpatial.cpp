@@ -1,6 +1,6 @@
 #include "actions/ActionCheckSpatial.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
 #include "frame/vantleTooth.h"
 #include "reflect/Describer.h"

@@ -1,7 +1,7 @@
 #include "actions/ActionRecords.h"
 
 #include "actions/ActionEvent.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameObjectParent.h"
 #include "reflect/Describer.h"
 #include "render/Renderer.h"

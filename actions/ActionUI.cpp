@@ -1,6 +1,6 @@
 #include "actions/ActionUI.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/UISceneManager.h"
 #include "reflect/Describer.h"
 

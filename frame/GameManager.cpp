@@ -2,7 +2,7 @@
 
 #include "actions/ActionEvent.h"
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "frame/GameData.h"
 #include "frame/StudioEventEmitter.h"

@@ -1,7 +1,7 @@
 #include "frame/UISceneManager.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/SceneManager.h"
 #include "frame/FMODSound.h"
 #include "frame/GameData.h"

@@ -1,6 +1,6 @@
 #include "gimmicks/DoTweenSet.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 #include "reflect/Describer.h"
 #include "tween/TweenSystem.h"

@@ -1,6 +1,6 @@
 #include "gimmicks/ParticleManager.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "gimmicks/DoTweenSet.h"
 #include "reflect/Describer.h"
 

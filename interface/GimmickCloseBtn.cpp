@@ -1,6 +1,6 @@
 #include "interface/GimmickCloseBtn.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
 #include "reflect/Describer.h"
 

@@ -1,7 +1,7 @@
 #include "tween/TweenSystem.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "render/Renderer.h"
 #include "ui/Graphic.h"
 

@@ -4,7 +4,7 @@
 #include "support/World.h"
 
 #include "actions/ActionEvent.h"
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <nlohmann/json.hpp>
 

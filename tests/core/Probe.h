@@ -2,7 +2,7 @@
 // A behaviour that records its life-cycle calls into a shared journal.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "reflect/Describer.h"
 
