@@ -8,8 +8,9 @@
 // - insert, erase, retire and get cost O(1). Freeing a slot bumps its generation, so every copy of
 //   the old id reads null from then on; the generation skips 0 when it wraps. Freed slots are
 //   reused, the last freed first.
-// - A value keeps its address while it lives: the table grows in place (deque storage), so a
-//   pointer from get() stays good across inserts, until its value is erased or released.
+// - A value keeps its address while it lives: the table grows by whole chunks of slots and never
+//   moves one, so a pointer from get() stays good across inserts, until its value is erased or
+//   released. A lookup is two loads (the chunk, then the slot) and one compare.
 // - retire(id) ends the id at once but leaves the value where it is, and its slot taken, until
 //   releaseRetired(): for a system whose own code may still be reading a value it just killed
 //   (a callback on the stack). Released slots are freed in the order they were retired.
@@ -18,10 +19,12 @@
 //   adding ........... insert, emplace
 //   reading .......... get, contains, size, forEach
 //   removing ......... erase, retire, releaseRetired
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -47,10 +50,10 @@ public:
             index = free_.back();
             free_.pop_back();
         } else {
-            slots_.emplace_back();
-            index = static_cast<uint32_t>(slots_.size());
+            if (count_ % chunkSlots == 0) chunks_.push_back(std::make_unique<Slot[]>(chunkSlots));
+            index = static_cast<uint32_t>(++count_);
         }
-        Slot& s = slots_[index - 1];
+        Slot& s = slot(index);
         s.value.emplace(std::forward<Args>(args)...);
         s.live = true;
         ++live_;
@@ -60,8 +63,8 @@ public:
     /// The value `id` names, or null when the id is default, stale (its value was erased or
     /// retired) or from no slot of this table. Valid until that value is erased or released.
     T* get(Id id) {
-        if (id.index == 0 || id.index > slots_.size()) return nullptr;
-        Slot& s = slots_[id.index - 1];
+        if (id.index == 0 || id.index > count_) return nullptr;
+        Slot& s = slot(id.index);
         return s.live && s.generation == id.generation ? &*s.value : nullptr;
     }
     const T* get(Id id) const { return const_cast<HandleTable*>(this)->get(id); }
@@ -73,8 +76,7 @@ public:
     /// Destroys the value and frees its slot. False, changing nothing, for an id that names nothing.
     bool erase(Id id) {
         if (!end(id)) return false;
-        Slot& s = slots_[id.index - 1];
-        s.value.reset();
+        slot(id.index).value.reset();
         free_.push_back(id.index);
         return true;
     }
@@ -90,7 +92,7 @@ public:
     /// Destroys every retired value and frees those slots, in the order they were retired.
     void releaseRetired() {
         for (uint32_t index : retired_) {
-            slots_[index - 1].value.reset();
+            slot(index).value.reset();
             free_.push_back(index);
         }
         retired_.clear();
@@ -99,9 +101,9 @@ public:
     /// Calls f(Id, T&) for each live value, in slot order. f may erase or retire the value it is
     /// given (and then must not touch it again); values inserted meanwhile may or may not be visited.
     template <class F> void forEach(F&& f) {
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            Slot& s = slots_[i];
-            if (s.live) f(Id{static_cast<uint32_t>(i + 1), s.generation}, *s.value);
+        for (size_t index = 1; index <= count_; ++index) {
+            Slot& s = slot(index);
+            if (s.live) f(Id{static_cast<uint32_t>(index), s.generation}, *s.value);
         }
     }
 
@@ -115,7 +117,7 @@ private:
     /// Ends the id's life: the slot no longer answers to it. False when it names nothing.
     bool end(Id id) {
         if (!get(id)) return false;
-        Slot& s = slots_[id.index - 1];
+        Slot& s = slot(id.index);
         s.live = false;
         if (++s.generation == 0) s.generation = 1;
         assert(live_ > 0);
@@ -123,7 +125,17 @@ private:
         return true;
     }
 
-    std::deque<Slot> slots_;  // slot i holds index i + 1
+    // About 4 KiB a chunk (at least 16 slots), a power of two so a lookup shifts and masks.
+    static constexpr size_t chunkSlots = std::max<size_t>(16, std::bit_floor(4096 / sizeof(Slot)));
+
+    /// The slot of `index` (1 up, at most count_).
+    Slot& slot(size_t index) {
+        const size_t i = index - 1;
+        return chunks_[i / chunkSlots][i % chunkSlots];
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    size_t count_ = 0;  // slots made
     std::vector<uint32_t> free_;
     std::vector<uint32_t> retired_;
     size_t live_ = 0;
