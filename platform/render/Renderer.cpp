@@ -12,5 +12,6 @@ void Renderer::describe(Describer<Renderer>& d) {
     d.field("enabled", &Renderer::enabled);
     d.field("material", &Renderer::material);
 }
+QMR_REGISTER(Renderer);
 
 } // namespace engine

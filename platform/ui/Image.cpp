@@ -12,5 +12,6 @@ void Image::describe(Describer<Image>& d) {
     d.base<Graphic>();
     d.field("sprite", &Image::sprite);
 }
+QMR_REGISTER(Image);
 
 } // namespace engine
