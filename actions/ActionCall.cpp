@@ -1,7 +1,8 @@
 #include "actions/ActionCall.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,7 +1,8 @@
 #include "actions/ActionCheck.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
+#include "reflect/Describer.h"
 #include "save/SaveStore.h"
 
 namespace qmr {

@@ -1,8 +1,9 @@
 #include "actions/ActionCheckSpatial.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 #include <cmath>
 #include <limits>

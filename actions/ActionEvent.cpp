@@ -1,7 +1,8 @@
 #include "actions/ActionEvent.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Describer.h"
 #include "scene_io/ContentChecks.h"
 #include "time/Routine.h"
 

@@ -1,8 +1,9 @@
 #include "actions/ActionRecords.h"
 
 #include "actions/ActionEvent.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameObjectParent.h"
+#include "reflect/Describer.h"
 #include "render/Renderer.h"
 
 namespace qmr {

@@ -1,7 +1,8 @@
 #include "actions/ActionUI.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/UISceneManager.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,8 +1,9 @@
 #include "actions/ActionWait.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

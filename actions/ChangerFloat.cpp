@@ -1,6 +1,7 @@
 #include "actions/ChangerFloat.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/Runner.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "input/Input.h"
 #include "input/InputScript.h"
 #include "render/Screen.h"

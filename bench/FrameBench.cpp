@@ -1,7 +1,7 @@
 // One frame over N behaviours that override update, against a bare loop doing the same work.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 
 #include <benchmark/benchmark.h>

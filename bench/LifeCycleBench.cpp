@@ -5,7 +5,7 @@
 
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // through the engine frame against a DetourCrowd stepped directly over the same mesh.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "core/Transform.h"
 #include "nav/NavMeshAgent.h"

@@ -3,7 +3,7 @@
 // directly with the same shapes and settings.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"

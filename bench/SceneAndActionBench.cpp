@@ -2,7 +2,7 @@
 // bare loop doing the same work without the engine.
 #include "actions/ActionEvent.h"
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "scene_io/SceneFile.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,9 @@
 // of a frame should follow the starts and the due calls: sleepers and pending calls add nothing.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 #include <benchmark/benchmark.h>
 

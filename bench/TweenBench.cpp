@@ -2,7 +2,7 @@
 // by object, each against a bare loop doing the same work.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "tween/TweenSystem.h"
 

@@ -1,5 +1,7 @@
 #include "devtools/TestGizmo.h"
 
+#include "reflect/Describer.h"
+
 namespace qmr {
 
 void TestGizmo::describe(engine::Describer<TestGizmo>& d) {

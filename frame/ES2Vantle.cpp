@@ -1,8 +1,9 @@
 #include "frame/ES2Vantle.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

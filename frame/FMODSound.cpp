@@ -1,8 +1,9 @@
 #include "frame/FMODSound.h"
 
 #include "audio/AudioSystem.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 #include <algorithm>
 

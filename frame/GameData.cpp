@@ -1,7 +1,8 @@
 #include "frame/GameData.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/StudioEventEmitter.h"
+#include "reflect/Describer.h"
 #include "save/SaveStore.h"
 
 namespace qmr {

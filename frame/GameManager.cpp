@@ -2,7 +2,7 @@
 
 #include "actions/ActionEvent.h"
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "frame/GameData.h"
 #include "frame/StudioEventEmitter.h"
@@ -12,6 +12,7 @@
 #include "player/BackGroundMoveInterface.h"
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 #include "ui/Image.h"
 

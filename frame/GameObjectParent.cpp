@@ -1,8 +1,9 @@
 #include "frame/GameObjectParent.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
+#include "reflect/Describer.h"
 #include "render/Renderer.h"
 
 namespace qmr {

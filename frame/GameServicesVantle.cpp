@@ -1,6 +1,6 @@
 #include "frame/GameServicesVantle.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "reflect/Describer.h"
 #include "frame/UISceneManager.h"
 #include "save/SaveStore.h"

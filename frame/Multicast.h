@@ -2,7 +2,7 @@
 // A list of bound member calls on components, called together. Each entry keeps a Ref to its
 // target, so a destroyed target is skipped; a call walks a snapshot, so a callee may add or remove
 // entries while the list runs.
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "reflect/Codec.h"

@@ -1,5 +1,6 @@
 #include "frame/SceneMaps.h"
 
+#include "reflect/Describer.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 

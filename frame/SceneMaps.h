@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "frame/StageNum.h"
+#include "reflect/Describer.h"
 #include "reflect/SerializedMap.h"
 
 #include <string>

@@ -2,7 +2,8 @@
 
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Describer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,10 @@
 #include "frame/TextLocalizing.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameData.h"
 #include "frame/UISceneManager.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

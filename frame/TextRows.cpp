@@ -1,5 +1,7 @@
 #include "frame/TextRows.h"
 
+#include "reflect/Describer.h"
+
 namespace qmr {
 
 const std::string& LanguageColumns::column(Language language) const {

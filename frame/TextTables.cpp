@@ -1,6 +1,7 @@
 #include "frame/TextTables.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 namespace detail {

@@ -1,8 +1,9 @@
 #include "frame/TriggerFootFSound.h"
 
 #include "actions/ActionEvent.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,7 +1,7 @@
 #include "frame/UISceneManager.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/SceneManager.h"
 #include "frame/FMODSound.h"
 #include "frame/GameData.h"
@@ -9,6 +9,7 @@
 #include "frame/GameServicesVantle.h"
 #include "frame/StudioEventEmitter.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "ui/Image.h"

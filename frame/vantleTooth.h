@@ -15,7 +15,7 @@
 //   services ............ ShowToast, adJustEvent
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 #include "frame/StageNum.h"
 #include "math/Vector.h"

@@ -1,7 +1,8 @@
 #include "gimmicks/DoTweenSet.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 
 namespace qmr {

@@ -1,6 +1,7 @@
 #include "gimmicks/GimmickRecords.h"
 
 #include "actions/ActionEvent.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

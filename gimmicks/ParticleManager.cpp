@@ -1,7 +1,8 @@
 #include "gimmicks/ParticleManager.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "gimmicks/DoTweenSet.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

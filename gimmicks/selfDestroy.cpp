@@ -1,6 +1,7 @@
 #include "gimmicks/selfDestroy.h"
 
 #include "core/GameObject.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,7 +1,8 @@
 #include "interface/GimmickCloseBtn.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "frame/GameManager.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 namespace {

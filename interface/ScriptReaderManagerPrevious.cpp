@@ -1,6 +1,7 @@
 #include "interface/ScriptReaderManagerPrevious.h"
 
 #include "actions/ActionEvent.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,5 +1,7 @@
 #include "player/FollowCam.h"
 
+#include "reflect/Describer.h"
+
 namespace qmr {
 
 engine::Ref<FollowCam> FollowCam::instens;

@@ -1,6 +1,7 @@
 #include "player/MovePoint.h"
 
 #include "player/PlayerCtrl.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

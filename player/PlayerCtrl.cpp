@@ -1,7 +1,8 @@
 #include "player/PlayerCtrl.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Describer.h"
 
 namespace qmr {
 

@@ -1,7 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "core/JsonText.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/TextFile.h"
 
 #include <cassert>
@@ -115,15 +115,9 @@ AudioSampleState AudioSystem::sampleLoadingState(const AudioEventDescription& ev
 
 // ---- instances ----
 
-AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) {
-    if (id.index == 0 || id.index > instances_.size()) return nullptr;
-    Instance& in = instances_[id.index - 1];
-    return in.used && in.generation == id.generation ? &in : nullptr;
-}
+AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) { return instances_.get(id); }
 
-const AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) const {
-    return const_cast<AudioSystem*>(this)->live(id);
-}
+const AudioSystem::Instance* AudioSystem::live(AudioInstanceId id) const { return instances_.get(id); }
 
 AudioSystem::Instance* AudioSystem::checked(AudioInstanceId id, std::string_view doing) {
     Instance* in = live(id);
@@ -139,23 +133,11 @@ AudioInstanceId AudioSystem::createInstance(const AudioEventDescription& event) 
         log::error("Audio event \"{}\" is not loaded by this audio system; no instance is made", event.path);
         return {};
     }
-    uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(instances_.size());
-        instances_.emplace_back();
-    }
-    Instance& in = instances_[slot];
-    const uint32_t generation = in.generation;
-    in = Instance{};
-    in.generation = generation;
-    in.used = true;
+    Instance in;
     in.event = e;
     in.serial = nextSerial_++;
     in.parameters = e->description.parameters;
-    return {slot + 1, generation};
+    return instances_.insert(std::move(in));
 }
 
 bool AudioSystem::isValid(AudioInstanceId id) const { return live(id) != nullptr; }
@@ -200,7 +182,7 @@ bool AudioSystem::stop(AudioInstanceId id, AudioStopMode mode) {
             r->stopTime = now;
         }
     }
-    freeIfDone(*in);
+    freeIfDone(id, *in);
     return true;
 }
 
@@ -208,7 +190,7 @@ bool AudioSystem::release(AudioInstanceId id) {
     Instance* in = checked(id, "released");
     if (!in) return false;
     in->released = true;
-    freeIfDone(*in);
+    freeIfDone(id, *in);
     return true;
 }
 
@@ -232,13 +214,8 @@ AudioPlayRecord* AudioSystem::recordOf(const Instance& in) {
     return &history_[static_cast<size_t>(in.record - historyDropped_)];
 }
 
-void AudioSystem::freeIfDone(Instance& in) {
-    if (!in.released || in.state != AudioPlaybackState::stopped) return;
-    in.used = false;
-    in.attached.reset();
-    in.parameters.clear();
-    if (++in.generation == 0) in.generation = 1;
-    freeSlots_.push_back(static_cast<uint32_t>(&in - instances_.data()));
+void AudioSystem::freeIfDone(AudioInstanceId id, const Instance& in) {
+    if (in.released && in.state == AudioPlaybackState::stopped) instances_.erase(id);
 }
 
 // ---- parameters ----
@@ -373,8 +350,7 @@ bool AudioSystem::detachListener(int index) {
 void AudioSystem::endOfFrame() {
     const double now = scaledNow();
     const double unscaled = unscaledNow();
-    for (Instance& in : instances_) {
-        if (!in.used) continue;
+    instances_.forEach([&](AudioInstanceId id, Instance& in) {
         if (in.attached.wasSet()) {
             if (const Transform* t = in.attached.get()) in.position = t->position();
             else in.attached.reset();
@@ -388,8 +364,8 @@ void AudioSystem::endOfFrame() {
             if (in.state == AudioPlaybackState::playing && playedOut) finish(in, AudioEnd::playedOut, now);
             else if (playedOut || fadeDone) finish(in, AudioEnd::none, now);
         }
-        freeIfDone(in);
-    }
+        freeIfDone(id, in);
+    });
     for (ListenerSlot& l : listeners_) {
         if (!l.attached.wasSet()) continue;
         if (const Transform* t = l.attached.get()) l.pose = poseOf(*t);

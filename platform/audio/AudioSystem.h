@@ -31,6 +31,7 @@
 //   record ................ history
 #include "audio/AudioBank.h"
 #include "core/Engine.h"
+#include "core/HandleTable.h"
 #include "core/Ref.h"
 #include "core/Transform.h"
 #include "math/Vector.h"
@@ -226,8 +227,6 @@ private:
         AudioSampleState samples = AudioSampleState::unloaded;
     };
     struct Instance {
-        uint32_t generation = 1;
-        bool used = false;
         const Event* event = nullptr;
         uint32_t serial = 0;
         AudioPlaybackState state = AudioPlaybackState::stopped;
@@ -254,14 +253,13 @@ private:
     bool listenerIndexOk(int index, std::string_view doing) const;
     /// Silences the instance now and closes its record.
     void finish(Instance& instance, AudioEnd how, double now);
-    /// Frees a released instance that has stopped.
-    void freeIfDone(Instance& instance);
+    /// Frees `id`'s instance when it is released and has stopped.
+    void freeIfDone(AudioInstanceId id, const Instance& instance);
     /// The record of the instance's start; null when it is not sounding or the record was dropped.
     AudioPlayRecord* recordOf(const Instance& instance);
 
     std::map<std::string, Event, std::less<>> events_;
-    std::vector<Instance> instances_;
-    std::vector<uint32_t> freeSlots_;
+    HandleTable<Instance, AudioInstanceId> instances_;
     uint32_t nextSerial_ = 1;
     std::vector<ListenerSlot> listeners_;
     std::deque<AudioPlayRecord> history_;

@@ -1,7 +1,7 @@
 #include "core/DelayedCalls.h"
 
 #include "core/Component.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "time/Time.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "core/GameObject.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 
 namespace engine {

@@ -169,4 +169,5 @@ template <class T> T* Component::getComponent() const { return owner_->getCompon
 
 } // namespace engine
 
-#include "reflect/Describer.h"
+// typeOf<T>, which addComponent<T> needs; it needs GameObject in turn.
+#include "reflect/TypeOf.h"

@@ -2,7 +2,7 @@
 
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 
 #include <algorithm>

@@ -1,57 +1,30 @@
 #include "core/Object.h"
 
-#include <vector>
+#include "core/HandleTable.h"
 
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: the null id
-    std::vector<uint32_t> free;
-};
-
-Table& table() {
-    static Table t;
+// The table holds no object: each object enters it as it is made and leaves it as it dies.
+HandleTable<Object*, ObjectId>& table() {
+    static HandleTable<Object*, ObjectId> t;
     return t;
 }
 
 } // namespace
 
 Object* detail::lookup(ObjectId id) {
-    Table& t = table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+    Object* const* found = table().get(id);
+    return found ? *found : nullptr;
 }
 
 void detail::retire(Object& object) {
     if (object.retired_) return;
     object.retired_ = true;
-    Table& t = table();
-    Slot& s = t.slots[object.id_.index];
-    s.object = nullptr;
-    ++s.generation;
-    t.free.push_back(object.id_.index);
+    table().erase(object.id_);
 }
 
-Object::Object() {
-    Table& t = table();
-    uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back();
-    }
-    t.slots[index].object = this;
-    id_ = {index, t.slots[index].generation};
-}
+Object::Object() : id_(table().insert(this)) {}
 
 Object::~Object() { detail::retire(*this); }
 

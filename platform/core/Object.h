@@ -1,7 +1,7 @@
 #pragma once
 // Base of everything the engine owns and game code refers to: objects, components, assets.
-// Each object has an id (slot index + generation) in one table, so a reference can tell in one
-// compare whether its target still exists.
+// Each object has an id (slot index + generation) in one HandleTable, so a reference can tell in
+// one compare whether its target still exists.
 #include <cstdint>
 #include <string>
 

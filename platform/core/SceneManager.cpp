@@ -1,7 +1,7 @@
 #include "core/SceneManager.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,8 @@
 #include "nav/NavMeshAgent.h"
+#include "reflect/Describer.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 #include "nav/NavSystem.h"
 
@@ -98,5 +99,6 @@ void NavMeshAgent::describe(Describer<NavMeshAgent>& d) {
     d.state("velocity", &NavMeshAgent::velocity);
     d.state("steering", &NavMeshAgent::steering);
 }
+QMR_REGISTER(NavMeshAgent);
 
 } // namespace engine

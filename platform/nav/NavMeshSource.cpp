@@ -1,4 +1,5 @@
 #include "nav/NavMeshSource.h"
+#include "reflect/Describer.h"
 
 #include "core/Transform.h"
 #include "nav/NavSystem.h"
@@ -22,5 +23,6 @@ void NavMeshSource::describe(Describer<NavMeshSource>& d) {
     d.field("walkable", &NavMeshSource::walkable);
     d.field("settings", &NavMeshSource::settings);
 }
+QMR_REGISTER(NavMeshSource);
 
 } // namespace engine

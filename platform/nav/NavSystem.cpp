@@ -1,7 +1,7 @@
 #include "nav/NavSystem.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 #include "nav/NavMeshAgent.h"
 #include "nav/NavMeshSource.h"

@@ -31,11 +31,13 @@ void BoxCollider::describe(Describer<BoxCollider>& d) {
     d.base<Collider>();
     d.field("size", &BoxCollider::size);
 }
+QMR_REGISTER(BoxCollider);
 
 void SphereCollider::describe(Describer<SphereCollider>& d) {
     d.base<Collider>();
     d.field("radius", &SphereCollider::radius);
 }
+QMR_REGISTER(SphereCollider);
 
 void CapsuleCollider::describe(Describer<CapsuleCollider>& d) {
     d.base<Collider>();
@@ -43,11 +45,13 @@ void CapsuleCollider::describe(Describer<CapsuleCollider>& d) {
     d.field("height", &CapsuleCollider::height);
     d.field("direction", &CapsuleCollider::direction);
 }
+QMR_REGISTER(CapsuleCollider);
 
 void MeshCollider::describe(Describer<MeshCollider>& d) {
     d.base<Collider>();
     d.field("vertices", &MeshCollider::vertices);
     d.field("triangles", &MeshCollider::triangles);
 }
+QMR_REGISTER(MeshCollider);
 
 } // namespace engine

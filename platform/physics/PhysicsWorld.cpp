@@ -1,6 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 

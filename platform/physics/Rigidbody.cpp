@@ -36,5 +36,6 @@ void Rigidbody::describe(Describer<Rigidbody>& d) {
     d.state("angularVelocity", &Rigidbody::angularVelocity);
     d.field("constraints", &Rigidbody::constraints);
 }
+QMR_REGISTER(Rigidbody);
 
 } // namespace engine

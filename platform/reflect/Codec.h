@@ -22,6 +22,7 @@
 #include "reflect/Context.h"
 #include "reflect/SerializedMap.h"
 #include "reflect/TypeInfo.h"
+#include "reflect/TypeOf.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,9 +58,6 @@ template <class E> concept NamedEnum = std::is_enum_v<E> && requires { enumEntri
 template <class T> concept DescribedRecord = !std::is_base_of_v<Object, T> && requires(T& t) { &T::describe; };
 
 std::string jsonKind(const nlohmann::json& j);
-std::string demangle(const char* mangled);
-/// The C++ class name without namespaces, for types never registered.
-template <class T> std::string defaultTypeName() { return demangle(typeid(T).name()); }
 
 /// False, with an error, when the list, record or map `j` at this depth would nest values too
 /// deep. An empty one nests nothing.

@@ -1,6 +1,7 @@
 #include "render/Camera.h"
+#include "reflect/Describer.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "math/Mathf.h"
 #include "render/Screen.h"
@@ -252,5 +253,6 @@ void Camera::describe(Describer<Camera>& d) {
     d.field("cullingMask", &Camera::cullingMask);
     d.field("backgroundColor", &Camera::backgroundColor);
 }
+QMR_REGISTER(Camera);
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include "reflect/Describer.h"
+
 namespace engine {
 
 // Out of line, so the class's type data lives in this file and a program that uses the class
@@ -10,5 +12,6 @@ void Renderer::describe(Describer<Renderer>& d) {
     d.field("enabled", &Renderer::enabled);
     d.field("material", &Renderer::material);
 }
+QMR_REGISTER(Renderer);
 
 } // namespace engine

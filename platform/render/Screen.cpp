@@ -1,6 +1,6 @@
 #include "render/Screen.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <cassert>
 

@@ -1,7 +1,7 @@
 #include "resources/Resources.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "reflect/Codec.h"
 #include "scene_io/SceneFile.h"
 

@@ -1,7 +1,7 @@
 #include "save/SaveStore.h"
 
 #include "core/JsonText.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/TextFile.h"
 
 #include <atomic>

@@ -2,7 +2,6 @@
 
 #include "reflect/Codec.h"
 #include "scene_io/Content.h"
-#include "scene_io/EngineTypes.h"
 #include "scene_io/SceneLoader.h"
 
 namespace engine {
@@ -26,7 +25,6 @@ const TypeInfo* assetType(const json& doc, const std::string& file, std::vector<
         return nullptr;
     }
     const std::string name = doc["type"].get<std::string>();
-    registerEngineTypes();  // engine asset classes (fonts) are listed there, not by their sources
     const TypeInfo* type = TypeRegistry::instance().find(name);
     if (!type) {
         errors.push_back(file + ", key \"type\": unknown asset type \"" + name + "\"");

@@ -1,7 +1,7 @@
 #include "scene_io/ContentChecks.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Transform.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "core/Engine.h"
+#include "reflect/Context.h"
 #include "scene_io/SceneFile.h"
 
 #include <cmath>

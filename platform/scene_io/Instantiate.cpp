@@ -1,5 +1,6 @@
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
+#include "reflect/Context.h"
 #include "scene_io/SceneFile.h"
 
 #include <map>

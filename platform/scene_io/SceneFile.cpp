@@ -1,7 +1,7 @@
 #include "scene_io/SceneFile.h"
 
 #include "audio/AudioSystem.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "physics/PhysicsWorld.h"
 #include "scene_io/ContentChecks.h"
 #include "scene_io/SceneLoader.h"

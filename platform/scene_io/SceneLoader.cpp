@@ -4,7 +4,6 @@
 #include "reflect/Codec.h"
 #include "scene_io/AssetStore.h"
 #include "scene_io/Content.h"
-#include "scene_io/EngineTypes.h"
 #include "scene_io/SceneFile.h"
 
 #include <cmath>
@@ -91,7 +90,6 @@ void planComponent(const json& c, size_t index, ObjectPlan& o, const Place& plac
                                                      : "a component needs a \"type\"");
     } else {
         typeName = c["type"].get<std::string>();
-        registerEngineTypes();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (typeName == "Transform")
             place.error(at + ".type", "the Transform is set by the object's \"transform\" key");

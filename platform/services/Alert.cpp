@@ -1,7 +1,7 @@
 #include "services/Alert.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "services/PlatformService.h"
 
 namespace engine {

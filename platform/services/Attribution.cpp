@@ -1,7 +1,7 @@
 #include "services/Attribution.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "save/SaveStore.h"
 #include "services/PlatformService.h"
 

@@ -1,6 +1,6 @@
 #include "time/Scheduler.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 #include "time/Time.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "tween/Tween.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "tween/TweenSystem.h"
 
 #include <algorithm>

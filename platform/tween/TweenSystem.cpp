@@ -1,7 +1,7 @@
 #include "tween/TweenSystem.h"
 
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "render/Renderer.h"
 #include "ui/Graphic.h"
 
@@ -92,13 +92,9 @@ TweenSystem::Busy::~Busy() {
 
 // ---- records ----
 
-TweenSystem::Record* TweenSystem::live(TweenId id) {
-    if (id.index == 0 || id.index > records_.size()) return nullptr;
-    Record& r = records_[id.index - 1];
-    return r.alive && r.generation == id.generation ? &r : nullptr;
-}
+TweenSystem::Record* TweenSystem::live(TweenId id) { return records_.get(id); }
 
-const TweenSystem::Record* TweenSystem::live(TweenId id) const { return const_cast<TweenSystem*>(this)->live(id); }
+const TweenSystem::Record* TweenSystem::live(TweenId id) const { return records_.get(id); }
 
 TweenSystem::Record* TweenSystem::controllable(TweenId id, std::string_view doing) {
     Record* r = live(id);
@@ -124,23 +120,11 @@ TweenSystem::Record* TweenSystem::reshapable(TweenId id, std::string_view doing)
 }
 
 TweenId TweenSystem::make(Kind kind, float duration, Object* target) {
-    uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
-    }
-    Record& r = records_[slot];
-    const uint32_t generation = r.generation;
-    r = Record{};
-    r.generation = generation;
-    r.alive = true;
+    const TweenId id = records_.emplace();
+    Record& r = *records_.get(id);
     r.kind = kind;
     r.serial = nextSerial_++;
     r.duration = std::max(0.0f, duration);
-    const TweenId id{slot + 1, generation};
     if (target) {
         r.target = Ref<Object>(target);
         index(*target, id);
@@ -186,24 +170,15 @@ bool TweenSystem::durationOk(float duration, std::string_view what) const {
 void TweenSystem::destroy(TweenId id) {
     Record* r = live(id);
     if (!r) return;
-    r->alive = false;
-    ++r->generation;
-    pendingFree_.push_back(id.index);
+    Busy busy(*this);  // the record is read below and its children die first
+    records_.retire(id);
     if (r->parent.index == 0) ++leftActive_;
     staleEntries_ += (r->target.wasSet() ? 1 : 0) + (r->link.wasSet() ? 1 : 0);
     for (const Placement& p : r->children) destroy(p.child);
-    if (busy_ == 0) flushFrees();
 }
 
 void TweenSystem::flushFrees() {
-    for (uint32_t index : pendingFree_) {
-        Record& r = records_[index - 1];
-        const uint32_t generation = r.generation;
-        r = Record{};
-        r.generation = generation;
-        freeSlots_.push_back(index - 1);
-    }
-    pendingFree_.clear();
+    records_.releaseRetired();
     // Compacting only once half the list has left keeps a kill from walking every tween.
     if (leftActive_ > 0 && leftActive_ * 2 >= active_.size()) {
         std::erase_if(active_, [this](TweenId id) {

@@ -39,6 +39,7 @@
 //   many at once ..... killTweensOf, killAll, tweenCount
 //   frame ............ afterUpdate
 #include "core/Engine.h"
+#include "core/HandleTable.h"
 #include "core/Ref.h"
 #include "math/Math.h"
 #include "render/Material.h"
@@ -46,7 +47,6 @@
 #include "tween/Tween.h"
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -136,8 +136,6 @@ private:
         std::function<void()> callback;
     };
     struct Record {
-        uint32_t generation = 1;
-        bool alive = false;
         uint64_t serial = 0;  // order of making, over every slot
         Kind kind = Kind::value;
         Ref<Object> target;
@@ -192,7 +190,7 @@ private:
     void pruneIndex();
     Tween makeTransformTween(Kind kind, Transform& target, Vector3 to, float duration);
     bool durationOk(float duration, std::string_view what) const;
-    /// Frees the tween (and its children) with no callback; the slot is reused later.
+    /// Kills the tween (and its children) with no callback; its record is freed once nothing is busy.
     void destroy(TweenId id);
     void flushFrees();
 
@@ -220,9 +218,8 @@ private:
     void place(TweenId sequence, TweenId child, double at, bool usesLast);
     void placeCall(TweenId sequence, double at, std::function<void()> callback);
 
-    std::deque<Record> records_;  // a deque: records stay in place as it grows
-    std::vector<uint32_t> freeSlots_;
-    std::vector<uint32_t> pendingFree_;
+    // Records stay in place as the table grows; killed ones wait there until no system code is busy.
+    HandleTable<Record, TweenId> records_;
     std::vector<TweenId> active_;    // not inside a sequence, in the order made (and some that left it)
     std::vector<TweenId> stepList_;  // this frame's snapshot of active_
     int busy_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/Canvas.h"
 
+#include "reflect/Describer.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 
@@ -25,5 +26,6 @@ void Canvas::onDisable() {
 }
 
 void Canvas::describe(Describer<Canvas>& d) { d.field("sortingOrder", &Canvas::sortingOrder); }
+QMR_REGISTER(Canvas);
 
 } // namespace engine

@@ -9,5 +9,6 @@ namespace engine {
 Font::~Font() = default;
 
 void Font::describe(Describer<Font>& d) { d.field("name", &Font::name); }
+QMR_REGISTER(Font);
 
 } // namespace engine

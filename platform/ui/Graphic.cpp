@@ -1,5 +1,7 @@
 #include "ui/Graphic.h"
 
+#include "reflect/Describer.h"
+
 namespace engine {
 
 Graphic::~Graphic() = default;

@@ -1,5 +1,7 @@
 #include "ui/Image.h"
 
+#include "reflect/Describer.h"
+
 namespace engine {
 
 // Out of line, so the class's type data lives in this file and a program that uses the class
@@ -10,5 +12,6 @@ void Image::describe(Describer<Image>& d) {
     d.base<Graphic>();
     d.field("sprite", &Image::sprite);
 }
+QMR_REGISTER(Image);
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "ui/RectTransform.h"
+#include "reflect/Describer.h"
 
 #include "render/Screen.h"
 #include "ui/Canvas.h"
@@ -139,5 +140,6 @@ void RectTransform::describe(Describer<RectTransform>& d) {
     d.field("sizeDelta", &RectTransform::sizeDelta_);
     d.field("pivot", &RectTransform::pivot_);
 }
+QMR_REGISTER(RectTransform);
 
 } // namespace engine

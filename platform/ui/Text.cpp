@@ -16,5 +16,6 @@ void Text::describe(Describer<Text>& d) {
     d.field("fontStyle", &Text::fontStyle);
     d.field("alignment", &Text::alignment);
 }
+QMR_REGISTER(Text);
 
 } // namespace engine

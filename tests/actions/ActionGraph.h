@@ -1,9 +1,10 @@
 #pragma once
 // Action graphs for the node tests: JSON builders, test node kinds and a trace of what ran.
+#include "reflect/Describer.h"
 #include "support/World.h"
 
 #include "actions/ActionEvent.h"
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <nlohmann/json.hpp>
 

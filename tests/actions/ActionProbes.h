@@ -4,6 +4,7 @@
 #include "ActionGraph.h"
 
 #include "gimmicks/TrapCatch.h"
+#include "reflect/Describer.h"
 
 #include <string>
 #include <vector>

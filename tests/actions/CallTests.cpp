@@ -3,6 +3,7 @@
 
 #include "actions/ActionCall.h"
 #include "core/Transform.h"
+#include "reflect/Describer.h"
 
 namespace qmr::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "actions/ActionRecords.h"
 #include "actions/ActionCheck.h"
 #include "actions/ActionWait.h"
+#include "reflect/Describer.h"
 #include "reflect/TypeInfo.h"
 
 namespace qmr::test {

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "reflect/Describer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // A behaviour that records its life-cycle calls into a shared journal.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
+#include "reflect/Describer.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "HubScene.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/SceneManager.h"
 #include "frame/StudioEventEmitter.h"
 #include "frame/UISceneManager.h"

@@ -2,6 +2,7 @@
 #include "StageScene.h"
 
 #include "frame/SceneMaps.h"
+#include "reflect/Describer.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Stage scenes for the frame tests: JSON builders, a fixture that starts every test from clean
 // class-wide state, and small probe components.
+#include "reflect/Describer.h"
 #include "support/World.h"
 
 #include "frame/GameManager.h"

@@ -7,6 +7,7 @@
 #include "frame/I_Init.h"
 #include "frame/UISceneManager.h"
 #include "frame/vantleTooth.h"
+#include "reflect/Describer.h"
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "services/Attribution.h"

@@ -1,4 +1,5 @@
 // The tween settings record: its move tween, stopping and ending it, and keeping it safe where it lives.
+#include "reflect/Describer.h"
 #include "support/World.h"
 
 #include "gimmicks/DoTweenSet.h"

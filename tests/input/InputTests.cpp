@@ -1,6 +1,6 @@
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 #include "input/Input.h"
 

@@ -1,5 +1,5 @@
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "render/Screen.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "Probes.h"
 
+#include "reflect/Describer.h"
+
 #include <atomic>
 #include <fstream>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // folder, and content folders installed as the run installs them. One World per test.
 #include "core/Engine.h"
 #include "core/GameObject.h"
-#include "core/Log.h"
+#include "log/Log.h"
 #include "core/Scene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "support/World.h"
 #include "ui/Image.h"
 
-#include "scene_io/EngineTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,6 @@ TEST(ImageData, DescribesTheGraphicFieldsFirst) {
     std::vector<std::string> names;
     for (const engine::FieldInfo& f : info.fields) names.push_back(f.name);
     EXPECT_EQ(names, std::vector<std::string>({"color", "raycastTarget", "sprite"}));
-    engine::registerEngineTypes();
     EXPECT_NE(engine::TypeRegistry::instance().find("Image"), nullptr);
     EXPECT_EQ(engine::TypeRegistry::instance().find("Graphic"), nullptr) << "only kinds that can be made are listed";
 }

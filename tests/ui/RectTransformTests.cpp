@@ -6,7 +6,6 @@
 #include "ui/RectTransform.h"
 
 #include "render/Screen.h"
-#include "scene_io/EngineTypes.h"
 #include "scene_io/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +156,6 @@ TEST(RectTransformLayout, ScreenSizeChangesReachRectsAtOnceAndTransformsByTheFra
 }
 
 TEST(RectTransformData, IsRegisteredWithItsLayoutFieldsAndNamesBadValues) {
-    engine::registerEngineTypes();
     const engine::TypeInfo* info = engine::TypeRegistry::instance().find("RectTransform");
     ASSERT_NE(info, nullptr);
     std::vector<std::string> names;

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
