@@ -1,5 +1,7 @@
 #include "core/Object.h"
 
+#include "core/Engine.h"
+
 #include <vector>
 
 namespace engine {
@@ -51,6 +53,7 @@ Object::Object() {
     }
     t.slots[index].object = this;
     id_ = {index, t.slots[index].generation};
+    creationSerial_ = Engine::takeCreationSerial();
 }
 
 Object::~Object() { detail::retire(*this); }
