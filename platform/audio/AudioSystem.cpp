@@ -27,7 +27,7 @@ AudioListener poseOf(const Transform& t) { return {t.position(), t.forward(), t.
 
 } // namespace
 
-AudioSystem::AudioSystem() : listeners_(1) {}
+AudioSystem::AudioSystem() : EngineModule(ModuleRank::audio), listeners_(1) {}
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::current() { return Engine::current().service<AudioSystem>(); }

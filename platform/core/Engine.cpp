@@ -32,8 +32,24 @@ Engine& Engine::current() {
 
 Engine* Engine::tryCurrent() { return currentEngine; }
 
-void Engine::addModule(EngineModule& module) { modules_.push_back(&module); }
+uint64_t Engine::takeCreationSerial() { return currentEngine ? ++currentEngine->creationSerials_ : 0; }
+
+void Engine::addModule(EngineModule& module) {
+    if (std::find(modules_.begin(), modules_.end(), &module) != modules_.end()) return;
+    auto after = std::upper_bound(modules_.begin(), modules_.end(), module.rank(),
+                                  [](ModuleRank rank, const EngineModule* m) { return rank < m->rank(); });
+    modules_.insert(after, &module);
+}
+
 void Engine::removeModule(EngineModule& module) { std::erase(modules_, &module); }
+
+void Engine::callModules(void (EngineModule::*hook)()) {
+    // Over the list as the hook began: a hook may make a module (a service on first use) or
+    // remove one. A handful of modules, so the check for removal is a short scan.
+    calling_ = modules_;
+    for (EngineModule* m : calling_)
+        if (std::find(modules_.begin(), modules_.end(), m) != modules_.end()) (m->*hook)();
+}
 
 template <class F> void Engine::forEachBehaviour(F&& f) { lifeCycle_.forEachBehaviour(f); }
 
@@ -52,28 +68,28 @@ void Engine::step() {
     while (time_.fixedStepDue()) {
         time_.beginFixedStep();
         lifeCycle_.dispatchFixedUpdate();
-        for (EngineModule* m : modules_) m->physicsStep();
+        callModules(&EngineModule::physicsStep);
         scheduler_.resumeFixedStep();
         time_.endFixedStep();
     }
 
     // 3. Input.
-    for (EngineModule* m : modules_) m->sampleInput();
+    callModules(&EngineModule::sampleInput);
 
     // 4. Update, delayed calls, routines, after-update work.
     lifeCycle_.dispatchUpdate();
     delayedCalls_.runDue();
     scheduler_.resumeFrame();
-    for (EngineModule* m : modules_) m->afterUpdate();
+    callModules(&EngineModule::afterUpdate);
 
     // 5. Animation and late update.
-    for (EngineModule* m : modules_) m->animate();
+    callModules(&EngineModule::animate);
     lifeCycle_.dispatchLateUpdate();
-    for (EngineModule* m : modules_) m->afterLateUpdate();
+    callModules(&EngineModule::afterLateUpdate);
 
     // 6. End of frame.
     scheduler_.resumeEndOfFrame();
-    for (EngineModule* m : modules_) m->endOfFrame();
+    callModules(&EngineModule::endOfFrame);
     lifeCycle_.runDestroys();
     inFrame_ = false;
     lifeCycle_.freeZombies();

@@ -11,6 +11,7 @@
 //      modules' after-update work (tweens)
 //   5. modules animate; lateUpdate; modules' after-late-update work (IK)
 //   6. routines waiting for the end of the frame; deferred destroys
+// Wherever modules are called, they go in ModuleRank order (below).
 #include "core/Component.h"
 #include "core/DelayedCalls.h"
 #include "core/LifeCycle.h"
@@ -19,6 +20,7 @@
 #include "time/Scheduler.h"
 #include "time/Time.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -28,16 +30,35 @@
 
 namespace engine {
 
+/// The engine's modules, in the order the frame calls them within each module hook (physicsStep,
+/// sampleInput, afterUpdate, animate, afterLateUpdate, endOfFrame). The order is fixed here, not by
+/// which module happened to be made first; modules of one rank keep the order they were added in.
+enum class ModuleRank : uint8_t {
+    input,       // pointer, keys, axes and the input script: the frame's input comes first
+    interface,   // pointer events delivered to interface elements, right after input samples them
+    mainThread,  // platform results handed over after input, so a task sees the frame's input
+    physics,     // bodies, ray queries and contacts
+    navigation,  // agents steer before tweens, so a tween on an agent's object has the last word
+    tween,       // tweens and sequences
+    animation,   // animators, then their IK after lateUpdate
+    audio,       // last: sounds follow the frame's final state
+};
+
 /// A part of the engine that takes part in the frame (input, physics, tweens, animation, ...).
 class EngineModule {
 public:
+    explicit EngineModule(ModuleRank rank) : rank_(rank) {}
     virtual ~EngineModule() = default;
+    ModuleRank rank() const { return rank_; }
     virtual void physicsStep() {}
     virtual void sampleInput() {}
     virtual void afterUpdate() {}
     virtual void animate() {}
     virtual void afterLateUpdate() {}
     virtual void endOfFrame() {}
+
+private:
+    ModuleRank rank_;
 };
 
 /// A part of the engine made on first use and owned by it (screen, input, save store, audio).
@@ -77,9 +98,14 @@ public:
     /// The service T when it was made already, else null.
     template <class T> T* findService() const;
 
-    /// Modules are called in the order added; the engine does not own them.
+    /// Adds a module to the frame in its rank's place (after those of its rank already there); the
+    /// engine does not own it. Added during a module hook, it takes part from the next hook on.
+    /// Adding one twice changes nothing.
     void addModule(EngineModule& module);
+    /// Takes a module out of the frame; one taken out during a hook gets no further calls.
     void removeModule(EngineModule& module);
+    /// The frame's modules, in the order they are called.
+    const std::vector<EngineModule*>& modules() const { return modules_; }
 
     /// Application events, sent to every active, enabled behaviour that overrides them.
     void applicationPause(bool paused);
@@ -96,6 +122,8 @@ public:
     const std::vector<std::string>& faults() const { return faults_; }
 
     // ---- plumbing for the object model (not for game code) ----
+    /// The next creation serial of the engine alive now (1, 2, ...); 0 when none runs.
+    static uint64_t takeCreationSerial();
     /// Runs awake and onEnable for objects a scene load or an instantiate made.
     void finishConstruction(const std::vector<GameObject*>& roots) { lifeCycle_.finishConstruction(roots); }
     /// Disables and destroys one object and everything below it now.
@@ -106,6 +134,7 @@ public:
 
 private:
     static bool live(const Behaviour* b);
+    void callModules(void (EngineModule::*hook)());
     template <class F> void forEachBehaviour(F&& f);
 
     Time time_;
@@ -116,6 +145,8 @@ private:
     LifeCycle lifeCycle_{*this};
     Random random_;
     std::vector<EngineModule*> modules_;
+    std::vector<EngineModule*> calling_;  // the modules of the hook running now
+    uint64_t creationSerials_ = 0;  // serials given so far
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::vector<std::string> faults_;

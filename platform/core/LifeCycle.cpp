@@ -205,6 +205,7 @@ void LifeCycle::relocate(GameObject& self, Transform* parent, Scene& to, size_t 
     Transform& t = *self.transform_;
     if (t.parent_) std::erase(t.parent_->children_, &t);
     else std::erase(from.roots_, &self);
+    if (t.parent_ != parent) t.poseChanged();
     t.parent_ = parent;
     if (&to != &from)
         for (GameObject* g = &self; g; g = g == &last ? nullptr : g->orderNext_) to.adopt(from.release(*g));
@@ -377,6 +378,7 @@ void LifeCycle::destroyObject(GameObject& root) {
     if (t.parent_) std::erase(t.parent_->children_, &t);
     else std::erase(scene.roots_, &root);
     t.parent_ = nullptr;
+    t.poseChanged();
     for (GameObject* g : dying_) {
         for (auto& c : g->components_) detail::retire(*c);
         detail::retire(*g);

@@ -1,5 +1,6 @@
 #include "core/Object.h"
 
+#include "core/Engine.h"
 #include "core/HandleTable.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ void detail::retire(Object& object) {
     table().erase(object.id_);
 }
 
-Object::Object() : id_(table().insert(this)) {}
+Object::Object() : id_(table().insert(this)), creationSerial_(Engine::takeCreationSerial()) {}
 
 Object::~Object() { detail::retire(*this); }
 

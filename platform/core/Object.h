@@ -32,6 +32,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
+    /// Order of making within the engine, from 1; never reused, unlike the id's slot. 0 for an
+    /// object made while no engine runs.
+    uint64_t creationSerial() const { return creationSerial_; }
     /// True once destroy was asked for this object or an object above it; the object still
     /// exists until the destroy runs at the end of the frame.
     bool markedDestroyed() const { return markedDestroyed_; }
@@ -40,6 +43,7 @@ private:
     friend class LifeCycle;
     friend void detail::retire(Object&);
     ObjectId id_;
+    uint64_t creationSerial_ = 0;
     bool retired_ = false;
     bool markedDestroyed_ = false;
     bool destroyAsked_ = false;  // asked for this object itself, not only for an object above it

@@ -12,9 +12,36 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 } // namespace
 
-void Transform::setLocalPosition(Vector3 p) { localPosition_ = p; }
-void Transform::setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-void Transform::setLocalScale(Vector3 s) { localScale_ = s; }
+void Transform::setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    poseChanged();
+}
+
+void Transform::setLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    poseChanged();
+}
+
+void Transform::setLocalScale(Vector3 s) {
+    localScale_ = s;
+    poseChanged();
+}
+
+void Transform::poseChanged() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->poseChanged();
+}
+
+void Transform::refreshPose() const {
+    if (parent_ && parent_->stale_) parent_->refreshPose();
+    // Same order of products as a walk from the root, so the floats match one.
+    worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
+    worldScale_ = parent_ ? scale(parent_->worldScale_, localScale_) : localScale_;
+    positionKept_ = false;
+    matrixKept_ = false;
+    stale_ = false;
+}
 
 Vector3 Transform::transformPoint(Vector3 local) const {
     Vector3 inParent = localRotation_ * scale(localScale_, local) + localPosition_;
@@ -27,17 +54,39 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-
-void Transform::setPosition(Vector3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
-
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-void Transform::setRotation(Quaternion q) {
-    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+Vector3 Transform::position() const {
+    if (stale_) refreshPose();
+    if (!positionKept_) {
+        // Through the parents' local values: composing kept world poses would round differently.
+        worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+        positionKept_ = true;
+    }
+    return worldPosition_;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+void Transform::setPosition(Vector3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+Quaternion Transform::rotation() const {
+    if (stale_) refreshPose();
+    return worldRotation_;
+}
+
+void Transform::setRotation(Quaternion q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
+
+Vector3 Transform::lossyScale() const {
+    if (stale_) refreshPose();
+    return worldScale_;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (stale_) refreshPose();
+    if (!matrixKept_) {
+        const Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixKept_ = true;
+    }
+    return localToWorld_;
+}
 
 void Transform::lookAt(Vector3 worldPoint, Vector3 worldUp) {
     Vector3 dir = worldPoint - position();
@@ -90,7 +139,7 @@ void Transform::restoreWorldPose(const WorldPose& pose) {
     setPosition(pose.position);
     setRotation(pose.rotation);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
-    localScale_ = {safeDiv(pose.scale.x, ps.x), safeDiv(pose.scale.y, ps.y), safeDiv(pose.scale.z, ps.z)};
+    setLocalScale({safeDiv(pose.scale.x, ps.x), safeDiv(pose.scale.y, ps.y), safeDiv(pose.scale.z, ps.z)});
 }
 
 } // namespace engine

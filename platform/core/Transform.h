@@ -1,6 +1,12 @@
 #pragma once
 // Position, rotation and scale of an object, and its place in the hierarchy.
 // Metres and degrees; Euler angles apply z, then x, then y and read back in [0, 360).
+//
+// World values are kept once worked out. Setting a local value or changing the parent marks the
+// transform and everything below it stale (the marking stops at transforms already stale, so
+// repeated sets cost little); the next read works them out again. World rotation, lossy scale and
+// the matrix build on the parent's kept values; the world position goes through the parents'
+// local values, so it comes out exactly as a walk of the parents would give it.
 #include "core/Component.h"
 #include "math/Math.h"
 
@@ -12,6 +18,7 @@ namespace engine {
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
+    /// Local values are relative to the parent (the world for a root).
     void setLocalPosition(Vector3 p);
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(Quaternion q);
@@ -28,12 +35,18 @@ public:
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::euler(e)); }
     /// World scale, ignoring rotation shear.
     Vector3 lossyScale() const;
+    /// Local space to world space, shear included. Kept until this transform or one above changes.
+    const Matrix4x4& localToWorldMatrix() const;
+    /// World space to local space; zero when a scale of 0 leaves no inverse.
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
+    /// Local point to world, through each parent in turn.
     Vector3 transformPoint(Vector3 local) const;
+    /// World point to local; an axis scaled to 0 gives 0 on that axis.
     Vector3 inverseTransformPoint(Vector3 world) const;
     Vector3 transformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 inverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
@@ -72,12 +85,25 @@ private:
     };
     WorldPose worldPose() const { return {position(), rotation(), lossyScale()}; }
     void restoreWorldPose(const WorldPose& pose);
+    /// Marks this transform and everything below it stale; called on every local or parent change.
+    void poseChanged();
+    /// World rotation and scale from the nearest kept ancestor down to this one.
+    void refreshPose() const;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    // Kept world values. A stale transform has only stale ones below it.
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable Vector3 worldPosition_;
+    mutable Matrix4x4 localToWorld_;
+    mutable bool stale_ = true;
+    mutable bool positionKept_ = false;  // worldPosition_ holds, while not stale
+    mutable bool matrixKept_ = false;    // localToWorld_ holds, while not stale
 };
 
 } // namespace engine

@@ -23,7 +23,7 @@ InputEvent fed(InputEvent::Kind kind, float x = 0, float y = 0, std::string name
 
 } // namespace
 
-Input::Input() = default;
+Input::Input() : EngineModule(ModuleRank::input) {}
 Input::~Input() = default;
 
 Input& Input::current() { return Engine::current().service<Input>(); }

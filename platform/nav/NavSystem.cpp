@@ -5,7 +5,6 @@
 #include "core/Transform.h"
 #include "nav/NavMeshAgent.h"
 #include "nav/NavMeshSource.h"
-#include "tween/TweenSystem.h"
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
@@ -46,7 +45,7 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
 
 } // namespace
 
-NavSystem::NavSystem() = default;
+NavSystem::NavSystem() : EngineModule(ModuleRank::navigation) {}
 
 Vector3 NavSystem::searchExtents(const NavMeshAgent& a) {
     const float across = std::max(2.0f * a.radius, 1.0f);
@@ -57,14 +56,7 @@ NavSystem::~NavSystem() { dtFreeCrowd(crowd_); }
 
 NavSystem& NavSystem::current() {
     Engine& e = Engine::current();
-    if (NavSystem* found = e.findService<NavSystem>()) return *found;
-    NavSystem& made = e.service<NavSystem>();
-    // Agents step before tweens in the after-update phase.
-    if (TweenSystem* tweens = e.findService<TweenSystem>()) {
-        e.removeModule(*tweens);
-        e.addModule(*tweens);
-    }
-    return made;
+    return e.service<NavSystem>();
 }
 
 NavSystem* NavSystem::tryCurrent() {

@@ -28,9 +28,8 @@
 //     point near is off the mesh: it does not move, and destinations are refused.
 //
 // The frame. Agents step once a frame in the after-update phase, on scaled time (a frame with a
-// scaled step of 0 moves and turns nothing). They must step before tweens, so that a tween that
-// moves a body wins over its agent within the frame: made through current() (as sources and agents
-// do), the system places itself ahead of a tween system made before it.
+// scaled step of 0 moves and turns nothing). They step before tweens (the navigation module rank),
+// so that a tween that moves a body wins over its agent within the frame.
 #include "core/Engine.h"
 #include "nav/NavMesh.h"
 

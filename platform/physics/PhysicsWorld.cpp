@@ -706,7 +706,7 @@ template <class Entry> uint32_t takeSlot(std::vector<Entry>& entries, std::vecto
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld() : state_(std::make_unique<detail::PhysicsState>()) {}
+PhysicsWorld::PhysicsWorld() : EngineModule(ModuleRank::physics), state_(std::make_unique<detail::PhysicsState>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : state_->colliders)

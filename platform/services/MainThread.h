@@ -17,7 +17,7 @@ namespace engine {
 
 class MainThread final : public EngineService, public EngineModule {
 public:
-    MainThread() = default;
+    MainThread() : EngineModule(ModuleRank::mainThread) {}
     MainThread(const MainThread&) = delete;
     MainThread& operator=(const MainThread&) = delete;
 

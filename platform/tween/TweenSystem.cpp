@@ -76,7 +76,7 @@ bool runsBackward(LoopType type, long long loop) { return type == LoopType::yoyo
 
 } // namespace
 
-TweenSystem::TweenSystem() = default;
+TweenSystem::TweenSystem() : EngineModule(ModuleRank::tween) {}
 TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::current() { return Engine::current().service<TweenSystem>(); }

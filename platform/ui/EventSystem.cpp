@@ -89,8 +89,8 @@ void collectHits(GameObject& o, Vector2 point, Canvas& canvas, std::vector<Point
 
 } // namespace
 
-EventSystem::EventSystem() {
-    // Input must sample before this module reads its events: made first, it joins the frame first.
+EventSystem::EventSystem() : EngineModule(ModuleRank::interface) {
+    // The events come from the input service.
     Engine::current().service<Input>();
 }
 

@@ -27,9 +27,8 @@
 // It also keeps the list of enabled canvases and writes their layout to the Transforms at the end
 // of every frame (RectTransform::layOut), so positions read after the frame and in the dump agree.
 //
-// Order in the frame: its input phase must run after Input's. It makes the engine's Input before
-// it joins the frame, so it always comes later in the module list; in an explicit module order it
-// goes right after Input. Made on first use (a canvas made enabled makes it): EventSystem::current().
+// Order in the frame: its input phase runs right after Input's (the interface module rank). Made on
+// first use (a canvas made enabled makes it): EventSystem::current().
 #include "core/Engine.h"
 #include "core/Ref.h"
 #include "ui/PointerEvents.h"

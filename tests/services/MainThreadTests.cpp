@@ -1,6 +1,7 @@
 // Work handed from platform SDKs to the main thread runs in a later frame, before update.
 #include "support/World.h"
 
+#include "input/Input.h"
 #include "services/MainThread.h"
 
 #include <thread>
@@ -88,6 +89,17 @@ TEST(MainThread, PostsFromAnotherThreadRunOnTheMainThread) {
     world.step();
     EXPECT_EQ(ran, 100);
     EXPECT_EQ(ranOn, mainId);
+}
+
+TEST(MainThread, ATaskSeesTheInputOfItsFrameEvenWhenTheHandOverWasMadeFirst) {
+    World world;
+    engine::MainThread& main = engine::MainThread::current();
+    engine::Input& input = engine::Input::current();
+    input.pointerDown(100, 200);
+    bool sawPress = false;
+    main.post([&] { sawPress = input.pointerDown(); });
+    world.step();
+    EXPECT_TRUE(sawPress) << "input is sampled before the hand-over runs its tasks";
 }
 
 } // namespace
