@@ -97,12 +97,11 @@ std::optional<bool> signInSetting(const RunOptions& options, const engine::Conte
 
 void stepRun(engine::Engine& engine, const RunOptions& options) {
     FramePacer pacer;
-    // Whole frames until the seconds are covered, with Engine::stepSeconds' allowance for the
-    // float frame lengths adding up a hair short.
-    const double end = engine.time().unscaledTime() + options.seconds.value_or(0) - 1e-6;
+    // Whole frames until the seconds are covered, as Engine::stepSeconds steps.
+    const double end = engine.time().unscaledTime() + options.seconds.value_or(0);
     const int64_t frames = options.frames.value_or(defaultFrames);
     for (int64_t stepped = 0; !engine.quitRequested(); ++stepped) {
-        if (options.seconds ? engine.time().unscaledTime() >= end : stepped >= frames) break;
+        if (options.seconds ? engine::reached(engine.time().unscaledTime(), end) : stepped >= frames) break;
         engine.step();
         if (options.realtime) pacer.frameDone(engine.time().unscaledDeltaTime());
     }

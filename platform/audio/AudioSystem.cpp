@@ -10,9 +10,6 @@
 namespace engine {
 namespace {
 
-// The clocks sum float frame lengths; an end that lands a hair short of its time still counts.
-constexpr double timeTolerance = 1e-6;
-
 double scaledNow() {
     Engine* e = Engine::tryCurrent();
     return e ? e->time().time() : 0.0;
@@ -357,9 +354,9 @@ void AudioSystem::endOfFrame() {
         }
         if (in.state != AudioPlaybackState::stopped) {
             const AudioEventDescription& d = in.event->description;
-            const bool playedOut = d.isOneshot() && now - in.startTime >= d.length - timeTolerance;
+            const bool playedOut = d.isOneshot() && reached(now - in.startTime, d.length);
             const bool fadeDone = in.state == AudioPlaybackState::stopping &&
-                                  unscaled - in.fadeStartUnscaled >= fadeOutTime - timeTolerance;
+                                  reached(unscaled - in.fadeStartUnscaled, fadeOutTime);
             // A one-shot that reaches its end during a fade still ended by the fade.
             if (in.state == AudioPlaybackState::playing && playedOut) finish(in, AudioEnd::playedOut, now);
             else if (playedOut || fadeDone) finish(in, AudioEnd::none, now);

@@ -39,12 +39,12 @@ bool DelayedCalls::pending(const Behaviour& owner, std::string_view method) cons
 }
 
 void DelayedCalls::runDue() {
-    const double now = time_.time() + 1e-9;
+    const double now = time_.time();
     const int64_t frame = time_.frameCount();
     // Take the due calls out first: what they schedule or repeat waits for a later frame.
     std::vector<uint64_t> due;
     std::vector<Due> scheduledThisFrame;
-    while (!heap_.empty() && heap_.front().due <= now) {
+    while (!heap_.empty() && reached(now, heap_.front().due)) {
         const Due d = pop();
         auto it = calls_.find(d.seq);
         if (it == calls_.end()) continue;

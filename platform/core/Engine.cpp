@@ -100,8 +100,8 @@ void Engine::stepFrames(int frames) {
 }
 
 void Engine::stepSeconds(float seconds) {
-    const double end = time_.unscaledTime() + seconds - 1e-6;
-    while (time_.unscaledTime() < end && !quitRequested_) step();
+    const double end = time_.unscaledTime() + seconds;
+    while (!reached(time_.unscaledTime(), end) && !quitRequested_) step();
 }
 
 void Engine::scheduleInvoke(Behaviour& owner, std::string method, float delay, float rate) {

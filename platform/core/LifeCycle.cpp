@@ -405,11 +405,11 @@ void LifeCycle::destroyComponent(Component& component) {
 
 void LifeCycle::runDestroys() {
     if (!laterDestroys_.empty()) {
-        const double now = engine_.time().time() + 1e-9;
+        const double now = engine_.time().time();
         std::erase_if(laterDestroys_, [&](const std::pair<ObjectId, double>& later) {
             Object* o = detail::lookup(later.first);
             if (!o) return true;
-            if (now < later.second) return false;
+            if (!reached(now, later.second)) return false;
             destroy(*o);
             return true;
         });

@@ -5,10 +5,6 @@
 namespace engine {
 namespace {
 
-// Script times are decimal text and the clock sums float frame lengths; a frame that lands a hair
-// short of an event's time still takes it.
-constexpr double timeTolerance = 1e-6;
-
 InputEvent fed(InputEvent::Kind kind, float x = 0, float y = 0, std::string name = {}, float value = 0,
                int pointerId = 0) {
     InputEvent e;
@@ -70,8 +66,9 @@ void Input::sampleInput() {
     batch.swap(queue_);
     for (const InputEvent& e : batch) apply(e);
 
-    const double now = Engine::current().time().unscaledTime() + timeTolerance;
-    while (nextEvent_ < script_.size() && script_[nextEvent_].time <= now)
+    // Script times are decimal text: a frame that lands a hair short of one still takes it.
+    const double now = Engine::current().time().unscaledTime();
+    while (nextEvent_ < script_.size() && reached(now, script_[nextEvent_].time))
         if (!apply(script_[nextEvent_++])) nextEvent_ = script_.size();
 }
 

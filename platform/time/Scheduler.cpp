@@ -231,12 +231,12 @@ template <class Ready> void Scheduler::resumeQueued(std::vector<Waiting>& queue,
 }
 
 void Scheduler::resumeTimed(std::vector<Timed>& timers, WaitKind kind, double now) {
-    if (timers.empty() || timers.front().target > now) return;
+    if (timers.empty() || !reached(now, timers.front().target)) return;
     ++depth_;
     const int64_t frame = time_.frameCount();
     std::vector<Waiting> due;
     std::vector<Timed> beganThisFrame;
-    while (!timers.empty() && timers.front().target <= now) {
+    while (!timers.empty() && reached(now, timers.front().target)) {
         std::pop_heap(timers.begin(), timers.end(), std::greater<>{});
         const Timed e = timers.back();
         timers.pop_back();
@@ -260,8 +260,8 @@ void Scheduler::resumeFixedStep() {
 void Scheduler::resumeFrame() {
     const int64_t frame = time_.frameCount();
     resumeQueued(nextFrame_, WaitKind::nextFrame, [frame](const RoutineTask& t) { return t.waitFrame < frame; });
-    resumeTimed(scaledTimers_, WaitKind::seconds, time_.time() + 1e-9);
-    resumeTimed(realTimers_, WaitKind::realSeconds, time_.unscaledTime() + 1e-9);
+    resumeTimed(scaledTimers_, WaitKind::seconds, time_.time());
+    resumeTimed(realTimers_, WaitKind::realSeconds, time_.unscaledTime());
     resumeQueued(until_, WaitKind::until, [frame](const RoutineTask& t) { return t.waitFrame < frame && t.wait.predicate(); });
 }
 

@@ -9,6 +9,15 @@
 
 namespace engine {
 
+/// How far short of a due time a clock may land and still count as there, in seconds. The clocks
+/// sum float frame lengths, which fall a hair short of decimal times (at 50 frames a second, one
+/// second of frames sums to 0.99999998); a microsecond is far above that and far below a frame.
+inline constexpr double clockTolerance = 1e-6;
+
+/// True once `now` has reached `due`, both seconds on one clock. Every "is it time yet" test of
+/// the engine goes through here.
+constexpr bool reached(double now, double due) { return due <= now + clockTolerance; }
+
 /// Clocks and time scale of one engine. Seconds throughout.
 class Time {
 public:
@@ -50,7 +59,7 @@ public:
 
     // Driven by the engine's frame.
     void beginFrame();
-    bool fixedStepDue() const { return timeScale_ > 0 && fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9; }
+    bool fixedStepDue() const { return timeScale_ > 0 && reached(time_, fixedTime_ + fixedDeltaTime_); }
     void beginFixedStep() { fixedTime_ += fixedDeltaTime_; inFixedStep_ = true; }
     void endFixedStep() { inFixedStep_ = false; }
 

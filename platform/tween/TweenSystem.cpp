@@ -13,8 +13,6 @@
 namespace engine {
 namespace {
 
-// The clocks sum float frame lengths; an end a hair away still counts as reached.
-constexpr double endTolerance = 1e-6;
 // A short loop under a long frame replays each loop it passes (its callbacks run) up to this many;
 // beyond that the loops in between are skipped.
 constexpr long long maxReplayedLoops = 64;
@@ -61,7 +59,7 @@ Where where(double duration, int loops, double position) {
     if (duration <= 0 || position <= 0) return {};
     auto loop = static_cast<long long>(std::floor(position / duration));
     double raw = position - static_cast<double>(loop) * duration;
-    if (raw <= endTolerance && loop > 0) {
+    if (raw <= clockTolerance && loop > 0) {
         --loop;
         raw = duration;
     }
@@ -559,14 +557,14 @@ void TweenSystem::advance(TweenId id, float deltaTime, float unscaledDeltaTime) 
     r->started = true;
     if (r->delayElapsed < r->delay) {
         r->delayElapsed += dt;
-        if (r->delayElapsed < r->delay - endTolerance) return;
+        if (!reached(r->delayElapsed, r->delay)) return;
         dt = std::max(0.0, r->delayElapsed - r->delay);
         r->delayElapsed = r->delay;
     }
     const double full = fullDuration(*r);
     if (dt <= 0 && full > 0) return;
     double position = std::min(r->position + dt, full);
-    if (full - position <= endTolerance) position = full;
+    if (reached(position, full)) position = full;
     moveTo(id, position, false, true);
     if (position >= full) finish(id);
 }

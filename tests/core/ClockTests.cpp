@@ -21,6 +21,16 @@ public:
     }
 };
 
+// Notes the frame in which each of its waits resumed.
+class DueWatcher : public engine::Behaviour {
+public:
+    std::vector<std::string> resumed;
+    engine::Routine wait(std::string name, engine::WaitAwaiter awaiter) {
+        co_await std::move(awaiter);
+        resumed.push_back(name + " " + std::to_string(engine::Engine::current().time().frameCount()));
+    }
+};
+
 constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
@@ -105,4 +115,30 @@ TEST(Clock, FixedDeltaTimeRefusesValuesThatWouldStallTheFrame) {
     EXPECT_EQ(t.log.lines().size(), 5u);
     time.setFixedDeltaTime(0.01f);
     EXPECT_FLOAT_EQ(time.fixedDeltaTime(), 0.01f);
+}
+
+TEST(Clock, EveryDueTimeIsReachedInTheSameFrameWhenFrameLengthsSumShort) {
+    // At 50 frames a second the float frame lengths sum to 0.99999998 after one second of frames.
+    EngineTest t;
+    t.engine.time().setTargetFrameRate(50);
+    DueWatcher& w = t.scene.createObject("watcher").addComponent<DueWatcher>();
+    Probe& p = t.probe(w.gameObject(), "p");
+    engine::GameObject& doomed = t.scene.createObject("doomed");
+    w.startRoutine(w.wait("seconds", engine::seconds(1)));
+    w.startRoutine(w.wait("real seconds", engine::realSeconds(1)));
+    p.invoke("ping", 1);
+    engine::destroy(doomed, 1);
+    engine::Ref<engine::GameObject> doomedRef(doomed);
+    t.engine.stepFrames(49);
+    EXPECT_TRUE(w.resumed.empty());
+    EXPECT_EQ(p.calls, 0);
+    EXPECT_TRUE(doomedRef);
+    t.engine.step();
+    EXPECT_EQ(w.resumed, (std::vector<std::string>{"seconds 50", "real seconds 50"}));
+    EXPECT_EQ(p.calls, 1);
+    EXPECT_FALSE(doomedRef) << "a delayed destroy is due with the rest";
+
+    const int64_t before = t.engine.time().frameCount();
+    t.engine.stepSeconds(1);
+    EXPECT_EQ(t.engine.time().frameCount() - before, 50);
 }

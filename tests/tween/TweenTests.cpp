@@ -651,3 +651,32 @@ TEST(TweenDeterminism, SameTweensGiveTheSameValuesEveryRun) {
 }
 
 } // namespace
+
+namespace {
+
+class FrameNoter : public engine::Behaviour {
+public:
+    int64_t resumedIn = 0;
+    engine::Routine waitOneSecond() {
+        co_await engine::seconds(1);
+        resumedIn = engine::Engine::current().time().frameCount();
+    }
+};
+
+} // namespace
+
+TEST(TweenClocks, EndsAndDelaysAreReachedInTheFrameARoutineWaitOfTheSameLengthResumes) {
+    // At 50 frames a second, one second of frames sums a hair short of 1.
+    TweenWorld w;
+    w.world.engine.time().setTargetFrameRate(50);
+    FrameNoter& noter = w.make("noter").addComponent<FrameNoter>();
+    noter.startRoutine(noter.waitOneSecond());
+    auto frameNow = [&] { return w.world.engine.time().frameCount(); };
+    int64_t plainEnd = 0, delayedEnd = 0;
+    w.tweens.tweenFloat(0, 1, 1, [](float) {}).onComplete([&] { plainEnd = frameNow(); });
+    w.tweens.tweenFloat(0, 1, 0.4f, [](float) {}).setDelay(0.6f).onComplete([&] { delayedEnd = frameNow(); });
+    w.step(60);
+    EXPECT_EQ(noter.resumedIn, 50);
+    EXPECT_EQ(plainEnd, 50);
+    EXPECT_EQ(delayedEnd, 50);
+}
