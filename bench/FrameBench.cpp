@@ -1,4 +1,6 @@
-// One frame over N behaviours that override update, against a bare loop doing the same work.
+// One frame over N behaviours that override update, against two floors: plain virtual update calls
+// over the same behaviours (what dispatch costs beyond the call itself), and a bare loop doing the
+// same work without objects.
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "log/Log.h"
@@ -33,6 +35,22 @@ void FrameOverUpdatingBehaviours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void VirtualCallFloor(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    engine::Engine engine;
+    engine::Scene& scene = engine.scenes().createScene("bench");
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<engine::Behaviour*> behaviours;
+    behaviours.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) behaviours.push_back(&scene.createObject("spinner").addComponent<Spinner>());
+    engine.step();
+    for (auto _ : state) {
+        for (engine::Behaviour* b : behaviours) b->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BareLoopFloor(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
     std::vector<Work> works(n);
@@ -48,4 +66,5 @@ void BareLoopFloor(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(FrameOverUpdatingBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VirtualCallFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareLoopFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
