@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace engine {
+class Collider;
+class MeshCollider;
 class Renderer;
 }
 
@@ -265,10 +267,16 @@ struct LayerChanger {
 
 /// The objects one switch turns on or off.
 struct enableObjects {
-    std::vector<engine::Ref<engine::Transform>> activeObj;       // objects activated or deactivated
-    std::vector<engine::Ref<engine::Renderer>> meshRendererObj;  // renderers shown or hidden
-    std::vector<engine::Ref<engine::Behaviour>> componentObj;    // components enabled or disabled
+    std::vector<engine::Ref<engine::Transform>> activeObj;         // objects activated or deactivated
+    std::vector<engine::Ref<engine::Collider>> colliderObj;        // colliders enabled or disabled
+    std::vector<engine::Ref<engine::MeshCollider>> meshColliderObj;
+    std::vector<engine::Ref<engine::Renderer>> meshRendererObj;    // renderers shown or hidden
+    std::vector<engine::Ref<engine::Behaviour>> componentObj;      // components enabled or disabled
 
+    /// Activates (on) or deactivates the objects of activeObj, then enables or disables the
+    /// colliders, mesh colliders, renderers and components, in that order. Entries that are
+    /// empty or gone are passed over.
+    void switchAll(bool on) const;
     static void describe(engine::Describer<enableObjects>& d);
 };
 
