@@ -69,6 +69,12 @@ engine::Routine ActionAutoFollow::followCor() {
 // ---- ActionTurn ----
 
 void ActionTurn::action() {
+    if (target.wasSet() && !target) {
+        // Turning the node's own object instead would turn the wrong thing.
+        engine::log::error("{}: the target of ActionTurn is gone; nothing turns", name());
+        actionBase();
+        return;
+    }
     if (!target) target = &transform();
     if (!isChanger) {
         engine::Vector3 euler = target->localEulerAngles();

@@ -267,7 +267,7 @@ TEST(FollowTurnAndLookAt, AMissingOrVanishedReferenceIsLoggedOnceAndTheChainGoes
         const char* name;
         std::vector<Json> objects;
         const char* node;
-        int fires;
+        int fires;  // runs before the destroy; 0: one run after it
         const char* destroyAfterFirstFrame;  // "" for none
         const char* line;
     };
@@ -283,6 +283,8 @@ TEST(FollowTurnAndLookAt, AMissingOrVanishedReferenceIsLoggedOnceAndTheChainGoes
          "follow", 2, "leader", "follow: the leaderTran of ActionAutoFollow is gone; the follow ends"},
         {"a turn whose target is destroyed", {placed("box", {0, 0, 0}), spinningTurn}, "turn", 1, "box",
          "turn: the target of ActionTurn is gone; the turn ends"},
+        {"a turn whose target was destroyed before it ran", {placed("box", {0, 0, 0}), spinningTurn}, "turn", 0, "box",
+         "turn: the target of ActionTurn is gone; nothing turns"},
         {"a look-at with no point and no player", {placed("eye", {0, 0, 0}), lookNode({{"targets", next({"eye"})}})}, "look",
          1, "", "look: ActionChangeAutoLookAt has no lookPoint; nothing turns"},
         {"a look-at whose point is destroyed",
@@ -306,8 +308,10 @@ TEST(FollowTurnAndLookAt, AMissingOrVanishedReferenceIsLoggedOnceAndTheChainGoes
         world.step();
         if (*c.destroyAfterFirstFrame) engine::destroy(world.object(c.destroyAfterFirstFrame));
         world.step(40);
+        if (c.fires == 0) node->action();
         EXPECT_EQ(world.log.count(c.line), 1);
-        EXPECT_EQ(runsOf(world, "next"), c.fires);
+        EXPECT_EQ(runsOf(world, "next"), std::max(c.fires, 1));
+        EXPECT_NEAR(eulerOf(world, c.node).y, 0, angleTolerance) << "the node's own object never turns instead";
     }
 }
 
