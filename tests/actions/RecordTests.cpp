@@ -5,6 +5,7 @@
 #include "actions/ActionRecords.h"
 #include "actions/ActionCheck.h"
 #include "actions/ActionFollowTurn.h"
+#include "actions/ActionTrigger.h"
 #include "actions/ActionWait.h"
 #include "reflect/Describer.h"
 #include "physics/Collider.h"
@@ -179,7 +180,8 @@ TEST(ActionKinds, EveryKindIsKnownByItsName) {
                              "ActionCheckAngleMulti", "ActionCheckCount", "ActionCheckEnable", "ActionCheckParent",
                              "ActionCheckPlayer", "ActionCheckRange", "ActionCheckRangeInOut", "ActionCheckTrap",
                              "ActionCheckValue", "ActionChangeValueCheker", "ActionEaseSaveCheck", "selfDestroy",
-                             "ParticleManager", "ActionAutoFollow", "ActionTurn", "ActionChangeAutoLookAt"}) {
+                             "ParticleManager", "ActionAutoFollow", "ActionTurn", "ActionChangeAutoLookAt",
+                             "ActionTriggerMoving", "ActionTriggerPlayerRotateLock"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
         ASSERT_NE(type, nullptr);
@@ -196,13 +198,14 @@ TEST(ActionKinds, ConstructorDefaultsHoldWithoutSceneData) {
     World world;
     world.load(graph({nodeObject("lock", "ActionCallWaitLock"), nodeObject("trap", "ActionCheckTrap"),
                       nodeObject("save", "ActionEaseSaveCheck"), nodeObject("auto", "ActionAutoCall"),
-                      nodeObject("turn", "ActionTurn")}));
+                      nodeObject("turn", "ActionTurn"), nodeObject("move", "ActionTriggerMoving")}));
     EXPECT_TRUE(world.get<ActionCallWaitLock>("lock").isCallOn);
     EXPECT_EQ(world.get<ActionCheckTrap>("trap").tagTrap, GameOverType::Trap);
     EXPECT_EQ(world.get<ActionEaseSaveCheck>("save").parentTag, "saveData?tag=");
     EXPECT_EQ(world.get<ActionAutoCall>("auto").checkFun, CheckFun::none);
     EXPECT_TRUE(world.get<ActionAutoCall>("auto").isReset);
     EXPECT_TRUE(world.get<ActionTurn>("turn").isChanger);
+    EXPECT_FLOAT_EQ(world.get<ActionTriggerMoving>("move").stopRange, 0.3f);
 }
 
 } // namespace
