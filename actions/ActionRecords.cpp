@@ -3,6 +3,7 @@
 #include "actions/ActionEvent.h"
 #include "log/Log.h"
 #include "frame/GameObjectParent.h"
+#include "gimmicks/dispersePixels.h"
 #include "reflect/Describer.h"
 #include "physics/Collider.h"
 #include "render/Renderer.h"
@@ -217,6 +218,8 @@ void enableObjects::switchAll(bool on) const {
         if (c) c->setEnabled(on);
     for (const engine::Ref<engine::Renderer>& r : meshRendererObj)
         if (r) r->enabled = on;
+    for (const engine::Ref<dispersePixels>& p : disperseObj)
+        if (p) p->setEnabled(on);
     for (const engine::Ref<engine::Behaviour>& b : componentObj)
         if (b) b->setEnabled(on);
 }
@@ -226,6 +229,7 @@ void enableObjects::describe(engine::Describer<enableObjects>& d) {
     d.field("colliderObj", &enableObjects::colliderObj);
     d.field("meshColliderObj", &enableObjects::meshColliderObj);
     d.field("meshRendererObj", &enableObjects::meshRendererObj);
+    d.field("disperseObj", &enableObjects::disperseObj);
     d.field("componentObj", &enableObjects::componentObj);
 }
 

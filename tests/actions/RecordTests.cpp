@@ -6,6 +6,7 @@
 #include "actions/ActionCheck.h"
 #include "actions/ActionFollowTurn.h"
 #include "actions/ActionTrigger.h"
+#include "gimmicks/dispersePixels.h"
 #include "actions/ActionWait.h"
 #include "reflect/Describer.h"
 #include "physics/Collider.h"
@@ -156,9 +157,10 @@ TEST(enableObjects, SwitchesObjectsCollidersRenderersAndComponentsAndPassesOverW
                 {"colliderObj", {with("lid", "BoxCollider"), with("gone", "SphereCollider"), nullptr}},
                 {"meshColliderObj", {with("rock", "MeshCollider")}},
                 {"meshRendererObj", {with("lid", "Renderer")}},
+                {"disperseObj", {with("lid", "dispersePixels")}},
                 {"componentObj", {with("n", "Action_Base")}}};
     world.load(graph({nodeObject("holder", "RecordHolder", {{"switchSet", set}}), placed("lamp", {0, 0, 0}),
-                      placed("lid", {0, 0, 0}, {component("BoxCollider"), component("Renderer")}),
+                      placed("lid", {0, 0, 0}, {component("BoxCollider"), component("Renderer"), component("dispersePixels")}),
                       placed("rock", {0, 0, 0}, {component("MeshCollider")}),
                       placed("gone", {0, 0, 0}, {component("SphereCollider")}), junction("n")}));
     engine::destroyImmediate(world.object("gone"));
@@ -170,6 +172,7 @@ TEST(enableObjects, SwitchesObjectsCollidersRenderersAndComponentsAndPassesOverW
         EXPECT_EQ(world.get<engine::BoxCollider>("lid").enabled(), on);
         EXPECT_EQ(world.get<engine::MeshCollider>("rock").enabled(), on);
         EXPECT_EQ(world.get<engine::Renderer>("lid").enabled, on);
+        EXPECT_EQ(world.get<dispersePixels>("lid").enabled(), on);
         EXPECT_EQ(world.get<Action_Base>("n").enabled(), on);
     }
 }
