@@ -3,7 +3,9 @@
 #include "actions/ActionEvent.h"
 #include "log/Log.h"
 #include "frame/GameObjectParent.h"
+#include "gimmicks/dispersePixels.h"
 #include "reflect/Describer.h"
+#include "physics/Collider.h"
 #include "render/Renderer.h"
 
 namespace qmr {
@@ -206,9 +208,28 @@ void LayerChanger::describe(engine::Describer<LayerChanger>& d) {
     d.field("isResetMany", &LayerChanger::isResetMany);
 }
 
+void enableObjects::switchAll(bool on) const {
+    for (const engine::Ref<engine::Transform>& t : activeObj)
+        if (t) t->gameObject().setActive(on);
+    // A collider switched off leaves its contacts at once; switched on, it enters anew at the next step.
+    for (const engine::Ref<engine::Collider>& c : colliderObj)
+        if (c) c->setEnabled(on);
+    for (const engine::Ref<engine::MeshCollider>& c : meshColliderObj)
+        if (c) c->setEnabled(on);
+    for (const engine::Ref<engine::Renderer>& r : meshRendererObj)
+        if (r) r->enabled = on;
+    for (const engine::Ref<dispersePixels>& p : disperseObj)
+        if (p) p->setEnabled(on);
+    for (const engine::Ref<engine::Behaviour>& b : componentObj)
+        if (b) b->setEnabled(on);
+}
+
 void enableObjects::describe(engine::Describer<enableObjects>& d) {
     d.field("activeObj", &enableObjects::activeObj);
+    d.field("colliderObj", &enableObjects::colliderObj);
+    d.field("meshColliderObj", &enableObjects::meshColliderObj);
     d.field("meshRendererObj", &enableObjects::meshRendererObj);
+    d.field("disperseObj", &enableObjects::disperseObj);
     d.field("componentObj", &enableObjects::componentObj);
 }
 

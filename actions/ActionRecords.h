@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace engine {
+class Collider;
+class MeshCollider;
 class Renderer;
 }
 
@@ -36,6 +38,7 @@ namespace qmr {
 
 class ActionEvent;
 class GameObjectParent;
+class dispersePixels;
 
 /// An axis mask: which axes to change, lock, read or show.
 struct XYZ {
@@ -265,10 +268,17 @@ struct LayerChanger {
 
 /// The objects one switch turns on or off.
 struct enableObjects {
-    std::vector<engine::Ref<engine::Transform>> activeObj;       // objects activated or deactivated
-    std::vector<engine::Ref<engine::Renderer>> meshRendererObj;  // renderers shown or hidden
-    std::vector<engine::Ref<engine::Behaviour>> componentObj;    // components enabled or disabled
+    std::vector<engine::Ref<engine::Transform>> activeObj;         // objects activated or deactivated
+    std::vector<engine::Ref<engine::Collider>> colliderObj;        // colliders enabled or disabled
+    std::vector<engine::Ref<engine::MeshCollider>> meshColliderObj;
+    std::vector<engine::Ref<engine::Renderer>> meshRendererObj;    // renderers shown or hidden
+    std::vector<engine::Ref<dispersePixels>> disperseObj;          // enabling one runs its effect
+    std::vector<engine::Ref<engine::Behaviour>> componentObj;      // components enabled or disabled
 
+    /// Activates (on) or deactivates the objects of activeObj, then enables or disables the
+    /// colliders, mesh colliders, renderers, dispersal effects and components, in that order.
+    /// Entries that are empty or gone are passed over.
+    void switchAll(bool on) const;
     static void describe(engine::Describer<enableObjects>& d);
 };
 

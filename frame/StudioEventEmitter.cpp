@@ -3,6 +3,8 @@
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "log/Log.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 #include "reflect/Describer.h"
 
 #include <algorithm>
@@ -27,11 +29,6 @@ bool isSnapshot(const std::string& path) {
     return true;
 }
 
-bool isContact(EmitterTrigger e) {
-    return e == EmitterTrigger::TriggerEnter || e == EmitterTrigger::TriggerExit ||
-           e == EmitterTrigger::CollisionEnter || e == EmitterTrigger::CollisionExit;
-}
-
 // The audio system when one was made; null otherwise (nothing was ever played then).
 engine::AudioSystem* madeAudio() {
     engine::Engine* engine = engine::Engine::tryCurrent();
@@ -54,8 +51,6 @@ void EmitterParameter::describe(engine::Describer<EmitterParameter>& d) {
 
 void StudioEventEmitter::start() {
     if (!targetPos) targetPos = &transform();
-    if (isContact(PlayEvent) || isContact(StopEvent))
-        engine::log::warning("{}: StudioEventEmitter plays or stops on contacts, which nothing delivers yet", name());
     if (Preload) {
         startRoutine(preloadThenStart());
         return;
@@ -107,9 +102,30 @@ void StudioEventEmitter::onDestroy() {
     if (Preload && eventDescription_) audio->unloadSampleData(*eventDescription_);
 }
 
+void StudioEventEmitter::onTriggerEnter(engine::Collider& other) {
+    handleContact(EmitterTrigger::TriggerEnter, other.gameObject());
+}
+
+void StudioEventEmitter::onTriggerExit(engine::Collider& other) {
+    handleContact(EmitterTrigger::TriggerExit, other.gameObject());
+}
+
+void StudioEventEmitter::onCollisionEnter(engine::Collision& collision) {
+    handleContact(EmitterTrigger::CollisionEnter, collision.gameObject());
+}
+
+void StudioEventEmitter::onCollisionExit(engine::Collision& collision) {
+    handleContact(EmitterTrigger::CollisionExit, collision.gameObject());
+}
+
 void StudioEventEmitter::handleGameEvent(EmitterTrigger event) {
     if (PlayEvent == event) Play();
     if (StopEvent == event) Stop();
+}
+
+void StudioEventEmitter::handleContact(EmitterTrigger event, const engine::GameObject& other) {
+    if (!CollisionTag.empty() && !other.compareTag(CollisionTag)) return;
+    handleGameEvent(event);
 }
 
 // ---- operations ----
@@ -204,7 +220,7 @@ void StudioEventEmitter::instanceCreate() {
     instance_ = audio->createInstance(*eventDescription_);
     if (!eventDescription_->is3D || !audio->isValid(instance_)) return;
     engine::Transform* at = targetPos ? targetPos.get() : &transform();
-    audio->attach(instance_, *at);
+    audio->attach(instance_, *at, gameObject().getComponent<engine::Rigidbody>());
 }
 
 void StudioEventEmitter::describe(engine::Describer<StudioEventEmitter>& d) {

@@ -4,9 +4,9 @@
 // object's life events. RuntimeManager keeps the emitters that played and were not stopped, so a
 // scene change can stop them all at once.
 //
-// Life events handled here: object start, enable, disable and destroy. Contact events (trigger
-// and collision enter or exit) are accepted in scene data but nothing delivers them yet; an
-// emitter set to them is reported once when it starts.
+// Life events handled here: object start, enable, disable and destroy, and the contacts of the
+// object's colliders (trigger enter and exit, collision enter and exit). A CollisionTag that is
+// not empty lets only contacts with objects of that tag through.
 #include "audio/AudioSystem.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -20,6 +20,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Collider;
+struct Collision;
+}
 
 namespace qmr {
 
@@ -81,7 +86,7 @@ public:
     std::string Event;  // event path; empty plays nothing
     EmitterTrigger PlayEvent = EmitterTrigger::None;
     EmitterTrigger StopEvent = EmitterTrigger::ObjectDestroy;
-    std::string CollisionTag;   // filters contact events by the other object's tag
+    std::string CollisionTag;   // contacts count only with objects of this tag; empty: any
     bool AllowFadeout = true;   // a stop fades out instead of cutting
     bool TriggerOnce = false;   // plays only the first time
     bool Preload = false;       // loads the event's samples before the first frame's play
@@ -97,6 +102,10 @@ public:
     /// Handles the destroy event, leaves the list and lets go of the instance: a looping one is
     /// stopped, a one-shot plays to its end.
     void onDestroy() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+    void onCollisionEnter(engine::Collision& collision) override;
+    void onCollisionExit(engine::Collision& collision) override;
 
     /// Starts the event unless muted; joins RuntimeManager.FSoundList (even when nothing starts).
     void Play();
@@ -111,8 +120,9 @@ public:
     float getParameter(const std::string& name);
     /// An instance exists and is not stopped.
     bool IsPlaying() const;
-    /// Makes the instance (not started); a 3D one follows targetPos. Nothing before the event
-    /// was looked up (by a first Play or by Preload).
+    /// Makes the instance (not started); a 3D one follows targetPos, with the velocity of the
+    /// rigid body on the emitter's object when there is one. Nothing before the event was looked
+    /// up (by a first Play or by Preload).
     void instanceCreate();
 
     /// The instance of the event; invalid when there is none.
@@ -125,6 +135,8 @@ private:
     bool lookUp(engine::AudioSystem& audio);
     bool isOneshot() const;
     void handleGameEvent(EmitterTrigger event);
+    /// A contact event, when the other object passes the CollisionTag filter.
+    void handleContact(EmitterTrigger event, const engine::GameObject& other);
     /// The first frame's work after any preload.
     void firstFrame();
     engine::Routine preloadThenStart();

@@ -1,5 +1,6 @@
 #include "frame/UISceneManager.h"
 
+#include "actions/ActionEvent.h"
 #include "core/Engine.h"
 #include "log/Log.h"
 #include "core/SceneManager.h"
@@ -286,6 +287,13 @@ void UISceneManager::uiActive(bool value, const std::vector<UIKind>& kinds) {
     }
 }
 
+void UISceneManager::deathReStart() {
+    // Hold the node: its chain may reload the scene that wires it.
+    engine::Ref<ActionEvent> node = deathFadeAction;
+    if (node) node->action();
+    else engine::log::error("{}: UISceneManager.deathFadeAction is not set; the game over restarts nothing", name());
+}
+
 // ---- small services ----
 
 GameData* UISceneManager::GameDataManager() const { return gameData.get(); }
@@ -362,6 +370,7 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.method("onStageselect", &UISceneManager::onStageselect);
     d.method("unloadThisScene", &UISceneManager::unloadThisScene);
     d.method("setTwoPlay", &UISceneManager::setTwoPlay);
+    d.method("deathReStart", &UISceneManager::deathReStart);
 }
 QMR_REGISTER(UISceneManager);
 

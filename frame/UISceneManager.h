@@ -126,6 +126,8 @@ public:
     // ---- panel switch ----
     /// Switches each listed kind by `value`, in list order; NextScene releases a waiting change.
     void uiActive(bool value, const std::vector<UIKind>& kinds);
+    /// After a game over: runs deathFadeAction (the stage wires it to its restart); logged when unset.
+    void deathReStart();
 
     // ---- small services ----
     GameData* GameDataManager() const;

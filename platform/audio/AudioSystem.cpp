@@ -3,6 +3,7 @@
 #include "core/JsonText.h"
 #include "log/Log.h"
 #include "core/TextFile.h"
+#include "physics/Rigidbody.h"
 
 #include <cassert>
 #include <cmath>
@@ -248,6 +249,7 @@ bool AudioSystem::set3DPosition(AudioInstanceId id, Vector3 position) {
     Instance* in = checked(id, "placed");
     if (!in) return false;
     in->attached.reset();
+    in->body.reset();
     in->position = position;
     return true;
 }
@@ -258,11 +260,19 @@ std::optional<Vector3> AudioSystem::position(AudioInstanceId id) const {
     return in->position;
 }
 
-bool AudioSystem::attach(AudioInstanceId id, Transform& target) {
+std::optional<Vector3> AudioSystem::velocity(AudioInstanceId id) const {
+    const Instance* in = live(id);
+    if (!in) return std::nullopt;
+    return in->velocity;
+}
+
+bool AudioSystem::attach(AudioInstanceId id, Transform& target, const Rigidbody* body) {
     Instance* in = checked(id, "attached");
     if (!in) return false;
     in->attached = target;
     in->position = target.position();
+    in->body = body;
+    in->velocity = body ? body->velocity : Vector3();
     return true;
 }
 
@@ -270,6 +280,7 @@ bool AudioSystem::detach(AudioInstanceId id) {
     Instance* in = checked(id, "detached");
     if (!in) return false;
     in->attached.reset();
+    in->body.reset();
     return true;
 }
 
@@ -351,6 +362,10 @@ void AudioSystem::endOfFrame() {
         if (in.attached.wasSet()) {
             if (const Transform* t = in.attached.get()) in.position = t->position();
             else in.attached.reset();
+        }
+        if (in.body.wasSet()) {
+            if (const Rigidbody* b = in.body.get()) in.velocity = b->velocity;
+            else in.body.reset();
         }
         if (in.state != AudioPlaybackState::stopped) {
             const AudioEventDescription& d = in.event->description;

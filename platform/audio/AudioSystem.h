@@ -26,7 +26,7 @@
 //   sample data ........... loadSampleData, unloadSampleData, sampleLoadingState
 //   instances ............. createInstance, isValid, start, stop, release, playbackState
 //   parameters ............ setParameter, parameter
-//   3D .................... set3DPosition, position, attach, detach, setMinMaxDistance, distances
+//   3D .................... set3DPosition, position, velocity, attach, detach, setMinMaxDistance, distances
 //   listeners ............. setListenerCount, setListener, listener, attachListener, detachListener
 //   record ................ history
 #include "audio/AudioBank.h"
@@ -49,6 +49,8 @@
 #include <vector>
 
 namespace engine {
+
+class Rigidbody;
 
 /// Where an instance is in its play: sounding, fading out after a stop, or silent (made and not
 /// started, played out, or stopped).
@@ -185,10 +187,15 @@ public:
     bool set3DPosition(AudioInstanceId id, Vector3 position);
     /// World position; nothing for an invalid handle.
     std::optional<Vector3> position(AudioInstanceId id) const;
+    /// World velocity, metres per second (zero unless a followed body gave one); nothing for an
+    /// invalid handle.
+    std::optional<Vector3> velocity(AudioInstanceId id) const;
     /// Makes the instance follow `target` (at once and at every end of frame) until detached,
     /// stopped by a new position, or the transform is destroyed (it then keeps its last position).
-    bool attach(AudioInstanceId id, Transform& target);
-    /// Stops following; the instance keeps the position it has.
+    /// With `body`, the instance takes the body's velocity the same way (zero without one, and it
+    /// keeps the last one when the body is destroyed).
+    bool attach(AudioInstanceId id, Transform& target, const Rigidbody* body = nullptr);
+    /// Stops following; the instance keeps the position and velocity it has.
     bool detach(AudioInstanceId id);
     /// The transform the instance follows; null when none (or destroyed).
     Transform* attachedTo(AudioInstanceId id) const;
@@ -235,7 +242,9 @@ private:
         double startTime = 0;          // scaled
         double fadeStartUnscaled = 0;  // unscaled
         Vector3 position;
+        Vector3 velocity;
         Ref<Transform> attached;
+        Ref<const Rigidbody> body;  // velocity source while attached
         AudioDistances distances;
         int64_t record = -1;  // number of its start (0 up) while sounding
     };

@@ -8,10 +8,18 @@
 
 namespace engine {
 
+class ReadContext;
+
 class Asset : public Object {
 public:
     /// The path it was loaded by (under assets/ or Resources/, without ".json"); "" when made in code.
     std::string assetPath;
+
+    /// Called once the asset's fields are read from its file without error: records through
+    /// `ctx` an error (naming the field) for each value the asset cannot work with, and the load
+    /// then keeps nothing. Values that only make sense together (names that must match) are
+    /// checked here.
+    virtual void checkLoaded(ReadContext& ctx) { (void)ctx; }
 };
 
 } // namespace engine

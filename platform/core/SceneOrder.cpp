@@ -21,12 +21,6 @@ constexpr size_t minChunk = 32;
 
 } // namespace
 
-struct SceneOrder::Key {
-    uint64_t label;
-    uint32_t seq;
-    auto operator<=>(const Key&) const = default;
-};
-
 SceneOrder::Key SceneOrder::keyOf(const Behaviour& b) { return {b.owner_->orderLabel_, b.orderSeq_}; }
 
 namespace {

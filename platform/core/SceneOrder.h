@@ -5,6 +5,7 @@
 // object's components). A change costs what it moves, never the size of the scene.
 //
 // Only the life cycle changes the order; frame phases and walks read it.
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,8 +62,13 @@ public:
     void remove(Behaviour& b);
 
     HookList& hooks(FrameHook h) { return lists_[static_cast<size_t>(h)]; }
-    /// Where a behaviour sorts: its object's label, then its place among the object's components.
-    struct Key;
+    /// Where a behaviour sorts within its scene: its object's label, then its place among the
+    /// object's components. Valid until the scene's order next changes.
+    struct Key {
+        uint64_t label;
+        uint32_t seq;
+        auto operator<=>(const Key&) const = default;
+    };
     static Key keyOf(const Behaviour& b);
     /// Bumps with every change of the object list (walks use it to catch changes made under them).
     uint64_t version() const { return version_; }

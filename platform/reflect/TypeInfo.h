@@ -37,7 +37,9 @@ enum Hook : uint32_t {
     hookTrigger = 1u << 8,
     hookCollision = 1u << 9,
     hookApplication = 1u << 10,
-    hookAnimator = 1u << 11,
+    hookAnimatorMove = 1u << 11,
+    hookAnimatorIK = 1u << 12,
+    hookAnimator = hookAnimatorMove | hookAnimatorIK,
 };
 
 /// One described field. `owner` points at an object of the class whose list holds the field.

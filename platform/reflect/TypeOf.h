@@ -82,9 +82,8 @@ template <class T> uint32_t hooksOf() {
             !std::is_same_v<decltype(&T::onApplicationFocus), App> ||
             !std::is_same_v<decltype(&T::onApplicationQuit), Plain>)
             h |= hookApplication;
-        if (!std::is_same_v<decltype(&T::onAnimatorMove), Plain> ||
-            !std::is_same_v<decltype(&T::onAnimatorIK), void (Behaviour::*)(int)>)
-            h |= hookAnimator;
+        if (!std::is_same_v<decltype(&T::onAnimatorMove), Plain>) h |= hookAnimatorMove;
+        if (!std::is_same_v<decltype(&T::onAnimatorIK), void (Behaviour::*)(int)>) h |= hookAnimatorIK;
     }
     return h;
 }

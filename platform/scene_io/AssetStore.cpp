@@ -94,7 +94,7 @@ Asset* AssetStore::load(const std::string& path, std::vector<std::string>& error
 
 void AssetStore::readAssetFields(const TypeInfo& type, Asset& asset, const json& doc, const std::string& file,
                                  std::vector<std::string>& errors) {
-    if (!doc.contains("fields") || !doc["fields"].is_object()) return;
+    if (doc.contains("fields") && !doc["fields"].is_object()) return;  // assetType reported it
     ReadContext ctx;
     ctx.file = file;
     ctx.component = type.name;
@@ -105,7 +105,10 @@ void AssetStore::readAssetFields(const TypeInfo& type, Asset& asset, const json&
         if (!a) why = "asset \"" + p + "\" could not be loaded";
         return a;
     };
-    detail::readFields(type, type.assetSelf(&asset), doc["fields"], ctx);
+    const size_t before = errors.size();
+    if (doc.contains("fields")) detail::readFields(type, type.assetSelf(&asset), doc["fields"], ctx);
+    // Values that only make sense together are checked once each one read well.
+    if (errors.size() == before) asset.checkLoaded(ctx);
 }
 
 std::unique_ptr<Asset> AssetStore::readFile(const json& doc, const std::string& file, std::vector<std::string>& errors) {

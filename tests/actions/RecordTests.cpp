@@ -4,9 +4,14 @@
 
 #include "actions/ActionRecords.h"
 #include "actions/ActionCheck.h"
+#include "actions/ActionFollowTurn.h"
+#include "actions/ActionTrigger.h"
+#include "gimmicks/dispersePixels.h"
 #include "actions/ActionWait.h"
 #include "reflect/Describer.h"
+#include "physics/Collider.h"
 #include "reflect/TypeInfo.h"
+#include "render/Renderer.h"
 
 namespace qmr::test {
 
@@ -145,13 +150,41 @@ TEST(TransformActionSet, RunsItsActionAndKeepsItsEnableOnlyWhenMany) {
     }
 }
 
+TEST(enableObjects, SwitchesObjectsCollidersRenderersAndComponentsAndPassesOverWhatIsGone) {
+    World world;
+    auto with = [](const std::string& id, const std::string& type) { return Json{{"ref", id}, {"component", type}}; };
+    Json set = {{"activeObj", next({"lamp", "gone"})},
+                {"colliderObj", {with("lid", "BoxCollider"), with("gone", "SphereCollider"), nullptr}},
+                {"meshColliderObj", {with("rock", "MeshCollider")}},
+                {"meshRendererObj", {with("lid", "Renderer")}},
+                {"disperseObj", {with("lid", "dispersePixels")}},
+                {"componentObj", {with("n", "Action_Base")}}};
+    world.load(graph({nodeObject("holder", "RecordHolder", {{"switchSet", set}}), placed("lamp", {0, 0, 0}),
+                      placed("lid", {0, 0, 0}, {component("BoxCollider"), component("Renderer"), component("dispersePixels")}),
+                      placed("rock", {0, 0, 0}, {component("MeshCollider")}),
+                      placed("gone", {0, 0, 0}, {component("SphereCollider")}), junction("n")}));
+    engine::destroyImmediate(world.object("gone"));
+    const enableObjects& switchSet = world.get<RecordHolder>("holder").switchSet;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        switchSet.switchAll(on);
+        EXPECT_EQ(world.object("lamp").activeSelf(), on);
+        EXPECT_EQ(world.get<engine::BoxCollider>("lid").enabled(), on);
+        EXPECT_EQ(world.get<engine::MeshCollider>("rock").enabled(), on);
+        EXPECT_EQ(world.get<engine::Renderer>("lid").enabled, on);
+        EXPECT_EQ(world.get<dispersePixels>("lid").enabled(), on);
+        EXPECT_EQ(world.get<Action_Base>("n").enabled(), on);
+    }
+}
+
 TEST(ActionKinds, EveryKindIsKnownByItsName) {
     for (const char* name : {"ActionWait", "ActionAutoCall", "ActionCallWait", "ActionCallWaitLock", "ActionCallCountAction",
                              "ActionCallRandom", "ActionCallDestroy", "ActionCallStop", "ActionCallBack", "ActionCheckAngle",
                              "ActionCheckAngleMulti", "ActionCheckCount", "ActionCheckEnable", "ActionCheckParent",
                              "ActionCheckPlayer", "ActionCheckRange", "ActionCheckRangeInOut", "ActionCheckTrap",
                              "ActionCheckValue", "ActionChangeValueCheker", "ActionEaseSaveCheck", "selfDestroy",
-                             "ParticleManager"}) {
+                             "ParticleManager", "ActionAutoFollow", "ActionTurn", "ActionChangeAutoLookAt",
+                             "ActionTriggerMoving", "ActionTriggerPlayerRotateLock"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
         ASSERT_NE(type, nullptr);
@@ -160,17 +193,22 @@ TEST(ActionKinds, EveryKindIsKnownByItsName) {
     const engine::TypeInfo* count = engine::TypeRegistry::instance().find("ActionCheckCount");
     EXPECT_NE(count->findMethod("minusCount"), nullptr);
     EXPECT_NE(count->findMethod("plusCount"), nullptr);
+    EXPECT_NE(engine::TypeRegistry::instance().find("ActionAutoFollow")->findMethod("stopFollow"), nullptr);
+    EXPECT_NE(engine::TypeRegistry::instance().find("ActionChangeAutoLookAt")->findMethod("lookingEnd"), nullptr);
 }
 
 TEST(ActionKinds, ConstructorDefaultsHoldWithoutSceneData) {
     World world;
     world.load(graph({nodeObject("lock", "ActionCallWaitLock"), nodeObject("trap", "ActionCheckTrap"),
-                      nodeObject("save", "ActionEaseSaveCheck"), nodeObject("auto", "ActionAutoCall")}));
+                      nodeObject("save", "ActionEaseSaveCheck"), nodeObject("auto", "ActionAutoCall"),
+                      nodeObject("turn", "ActionTurn"), nodeObject("move", "ActionTriggerMoving")}));
     EXPECT_TRUE(world.get<ActionCallWaitLock>("lock").isCallOn);
     EXPECT_EQ(world.get<ActionCheckTrap>("trap").tagTrap, GameOverType::Trap);
     EXPECT_EQ(world.get<ActionEaseSaveCheck>("save").parentTag, "saveData?tag=");
     EXPECT_EQ(world.get<ActionAutoCall>("auto").checkFun, CheckFun::none);
     EXPECT_TRUE(world.get<ActionAutoCall>("auto").isReset);
+    EXPECT_TRUE(world.get<ActionTurn>("turn").isChanger);
+    EXPECT_FLOAT_EQ(world.get<ActionTriggerMoving>("move").stopRange, 0.3f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "log/Log.h"
 #include "core/Scene.h"
+#include "physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,31 @@ TEST(Audio3D, AttachedInstanceFollowsItsTransformAtTheEndOfEachFrame) {
     other.setPosition({7, 7, 7});
     w.engine.step();
     EXPECT_EQ(w.audio.position(door), engine::Vector3(9, 9, 9)) << "a position of its own detaches it";
+}
+
+TEST(Audio3D, AnInstanceAttachedWithABodyTakesItsVelocityUntilDetached) {
+    AudioWorld w;
+    engine::Transform& cart = w.makeTransform("cart");
+    engine::Rigidbody& body = cart.gameObject().addComponent<engine::Rigidbody>();
+    body.useGravity = false;
+    body.velocity = {2, 0, 0};
+    const AudioInstanceId door = w.play("event:/SFX/Door");
+    EXPECT_EQ(w.audio.velocity(door), engine::Vector3()) << "still until a body gives it one";
+    EXPECT_TRUE(w.audio.attach(door, cart, &body));
+    EXPECT_EQ(w.audio.velocity(door), engine::Vector3(2, 0, 0));
+    body.velocity = {0, 0, -3};
+    w.engine.step();
+    EXPECT_EQ(w.audio.velocity(door), body.velocity) << "taken again at the end of the frame";
+
+    const engine::Vector3 last = body.velocity;
+    EXPECT_TRUE(w.audio.detach(door));
+    body.velocity = {5, 5, 5};
+    w.engine.step();
+    EXPECT_EQ(w.audio.velocity(door), last) << "detached, it keeps the last one";
+
+    EXPECT_TRUE(w.audio.attach(door, cart));
+    EXPECT_EQ(w.audio.velocity(door), engine::Vector3()) << "attached without a body it stands still";
+    EXPECT_EQ(w.audio.velocity(AudioInstanceId{}), std::nullopt);
 }
 
 TEST(Audio3D, DistancesDefaultOverrideAndResetWithANegativeValue) {

@@ -1,6 +1,7 @@
 // The sound emitter on the audio system: play and stop, the playing list, the mute switches,
-// one-shots, parameters, 3D placement, preloading and the object's life events.
+// one-shots, parameters, 3D placement and velocity, preloading, and the object's life events and contacts.
 #include "SoundScene.h"
+#include "physics/Rigidbody.h"
 
 namespace qmr::test {
 namespace {
@@ -313,11 +314,74 @@ TEST_F(Emitter, StopAllStopsEveryPlayingInstanceAndSkipsDestroyedEmitters) {
     EXPECT_EQ(audio().history().size(), records);
 }
 
-TEST_F(Emitter, ContactEventsAreReportedAsNotDelivered) {
-    world.load(scene({emitter("door", {{"Event", "event:/SFX/Click"}, {"PlayEvent", "TriggerEnter"}})}));
+/// A box "door" at the origin carrying the emitter, and a kinematic ball "mover" parked away.
+std::string contactScene(bool trigger, Json emitterFields, const std::string& moverTag) {
+    Json door = object("door", {component("BoxCollider", {{"isTrigger", trigger}, {"size", {2, 2, 2}}}),
+                                component("StudioEventEmitter", std::move(emitterFields))});
+    Json mover = object("mover", {component("SphereCollider", {{"radius", 0.5f}}), component("Rigidbody", {{"isKinematic", true}})},
+                        moverTag);
+    mover["transform"] = {{"position", {10, 0, 0}}};
+    return scene({door, mover});
+}
+
+TEST_F(Emitter, ContactsPlayAndStopItWhenTheirKindAndTheTagMatch) {
+    struct Case {
+        const char* name;
+        bool trigger;  // the door's collider is a trigger (else a solid box the mover bumps into)
+        const char* playEvent;
+        const char* stopEvent;
+        const char* collisionTag;
+        const char* moverTag;
+        bool playingInside;
+        bool playingAfterLeaving;
+    };
+    const Case cases[] = {
+        {"a trigger entry plays and its exit stops", true, "TriggerEnter", "TriggerExit", "", "", true, false},
+        {"a trigger exit plays", true, "TriggerExit", "None", "", "", false, true},
+        {"a matching tag lets the entry through", true, "TriggerEnter", "TriggerExit", "PLAYER", "PLAYER", true, false},
+        {"another tag is ignored", true, "TriggerEnter", "TriggerExit", "PLAYER", "NPC", false, false},
+        {"a collision plays and its end stops", false, "CollisionEnter", "CollisionExit", "", "", true, false},
+        {"a collision with another tag is ignored", false, "CollisionEnter", "CollisionExit", "PLAYER", "NPC", false, false},
+        {"a collision with the tag plays", false, "CollisionEnter", "None", "PLAYER", "PLAYER", true, true},
+        {"a trigger emitter ignores collisions", false, "TriggerEnter", "None", "", "", false, false},
+        {"a collision emitter ignores triggers", true, "CollisionEnter", "None", "", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeManager::FSoundList.clear();
+        engine::Scene& s = world.load(contactScene(c.trigger,
+                                                   {{"Event", "event:/SFX/Wind"},
+                                                    {"PlayEvent", c.playEvent},
+                                                    {"StopEvent", c.stopEvent},
+                                                    {"CollisionTag", c.collisionTag},
+                                                    {"AllowFadeout", false}},
+                                                   c.moverTag));
+        world.step();
+        StudioEventEmitter& door = emitterOf("door");
+        EXPECT_FALSE(door.IsPlaying());
+        world.object("mover").transform().setPosition({0.8f, 0, 0});
+        world.step(2);
+        EXPECT_EQ(door.IsPlaying(), c.playingInside);
+        world.object("mover").transform().setPosition({10, 0, 0});
+        world.step(2);
+        EXPECT_EQ(door.IsPlaying(), c.playingAfterLeaving);
+        world.engine.scenes().unloadSceneNow(s);
+    }
+}
+
+TEST_F(Emitter, A3DInstanceTakesTheVelocityOfTheEmittersRigidBody) {
+    Json falling = emitter("falling", {{"Event", "event:/SFX/Wind"}});
+    falling["components"].push_back(component("Rigidbody"));
+    world.load(scene({falling, emitter("still", {{"Event", "event:/SFX/Wind"}})}));
     world.step();
-    EXPECT_TRUE(world.log.contains("door: StudioEventEmitter plays or stops on contacts, which nothing delivers yet"));
-    EXPECT_FALSE(emitterOf("door").IsPlaying());
+    StudioEventEmitter& fallingEmitter = emitterOf("falling");
+    fallingEmitter.Play();
+    emitterOf("still").Play();
+    world.step(10);
+    const engine::Rigidbody& body = world.get<engine::Rigidbody>("falling");
+    ASSERT_LT(body.velocity.y, -1);
+    EXPECT_EQ(audio().velocity(fallingEmitter.instance()), body.velocity);
+    EXPECT_EQ(audio().velocity(emitterOf("still").instance()), engine::Vector3());
 }
 
 TEST_F(Emitter, TheStageStartTellsTheMusicTheSceneChangeIsOver) {

@@ -1,0 +1,7 @@
+#include "actions/ActionGameFlow.h"
+
+namespace qmr {
+
+Multicast<> ActionChangeTimeScale::GameOverCheck;
+
+} // namespace qmr

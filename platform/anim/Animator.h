@@ -1,0 +1,175 @@
+#pragma once
+// Animator: runs an AnimatorController on an object: its parameters, its current state (and the
+// cross-fade into the next), and the root motion of the states it plays.
+//
+// The frame. Every active, enabled animator advances once a frame in the animate phase (after
+// update and tweens, before lateUpdate), in scene order, by the frame's scaled seconds times
+// `speed`; each state then runs at its own speed too. An evaluation whose step is 0 (time scale 0,
+// or speed 0) changes nothing and leaves both deltas at zero. One evaluation:
+//   1. the current state's normalised time moves on by step × state speed / motion length (and,
+//      while cross-fading, the next state's too; the fade ends after its duration in animator
+//      seconds, and the next state becomes the current one);
+//   2. when not cross-fading, at most one transition fires (see AnimatorController.h);
+//   3. root motion: the local displacement and turn of what played (the two states of a fade mixed
+//      by the fade's weight after the step) become deltaPosition (world space, through the body's
+//      rotation) and deltaRotation (a turn about the world's up). With applyRootMotion, enabled
+//      behaviours on the object that override onAnimatorMove are called (they apply the motion,
+//      e.g. as rigid-body velocity); when there are none, the animator moves and turns the
+//      transform itself. Without applyRootMotion nothing moves and no hook runs; the deltas are
+//      still there to read.
+//
+// Parameters. Setters and getters name a parameter of the controller. An unknown or empty name, a
+// parameter of another type, or an animator without a controller is tolerated: a warning naming
+// the object and the parameter (once per animator and name), nothing changes, and a getter gives
+// 0 or false. Bools and triggers read and write each other's way (both are flags); non-finite
+// floats are refused. The damped setFloat approaches its value with a critically damped spring
+// (smoothDamp below) that keeps a velocity per parameter.
+//
+// The controller. Assigning another controller (setController, or the field) starts the new one's
+// default state at time 0 with every parameter at its default. Run-time state is scene data: a
+// scene file may give the current state, its time and parameter values, which are kept when they
+// fit the controller the animator first runs.
+#include "anim/AnimationClip.h"
+#include "anim/AnimatorController.h"
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "math/Quaternion.h"
+#include "math/Vector.h"
+#include "reflect/Describer.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// One state of layer 0 as an animator plays it.
+struct AnimatorStateInfo {
+    int32_t shortNameHash = 0;  // Animator::stringToHash(state name)
+    int32_t fullPathHash = 0;   // stringToHash("Base Layer." + name)
+    int32_t tagHash = 0;        // stringToHash(tag)
+    float normalizedTime = 0;   // unbounded: 2.25 = third loop a quarter in; may be < 0 after play(-0.5)
+    float length = 0;           // seconds of one loop at speed 1
+    float speed = 1;            // the state's speed
+    bool isName(std::string_view name) const;
+    bool isTag(std::string_view tag) const;
+};
+
+/// A parameter's value as an animator holds it (and a scene dump shows it): floats as they are,
+/// ints as whole numbers, bools and triggers as 0 or 1; `velocity` is the damping's (per second).
+struct AnimatorParameterValue {
+    std::string name;
+    double value = 0;
+    float velocity = 0;
+    static void describe(Describer<AnimatorParameterValue>& d);
+};
+
+/// Critically damped approach of `current` toward `target` over about `smoothTime` seconds, with
+/// `velocity` carried from call to call; never overshoots the target. smoothTime <= 0 gives the
+/// target (velocity 0); deltaTime <= 0 (or not finite) changes nothing.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+
+class Animator : public Behaviour {
+public:
+    Ref<AnimatorController> runtimeAnimatorController;
+    bool applyRootMotion = false;
+    /// Playback speed of the whole animator (times each state's own speed).
+    float speed = 1;
+
+    /// CRC-32 of the UTF-8 text, as a signed int: the hash every state and tag hash uses.
+    static int32_t stringToHash(std::string_view name);
+
+    // ---- parameters (see the top of the file for unknown names) ----
+    void setFloat(std::string_view name, float value);
+    /// Moves the float toward `value` by smoothDamp over `dampTime` seconds, for a frame of
+    /// `deltaTime` seconds. dampTime 0 sets it at once; deltaTime 0 changes nothing.
+    void setFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    float getFloat(std::string_view name) const;
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name) const;
+    void setInteger(std::string_view name, int32_t value);
+    int32_t getInteger(std::string_view name) const;
+    /// Sets a trigger; it stays set until a transition that tests it fires (or resetTrigger).
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    bool hasParameter(std::string_view name) const;
+
+    // ---- states ----
+    /// Layer 0's current state (the state a cross-fade leaves, while it runs). Other layers log a
+    /// warning and give {}; so does an animator without a usable controller.
+    AnimatorStateInfo getCurrentAnimatorStateInfo(int layer) const;
+    /// The state a cross-fade goes to; {} when not cross-fading.
+    AnimatorStateInfo getNextAnimatorStateInfo(int layer) const;
+    bool isInTransition(int layer) const;
+    /// Jumps to the state now (layer -1 or 0), ending any cross-fade. normalizedTime -infinity
+    /// keeps the time when that state is the current one, else starts it at 0. An unknown state,
+    /// another layer or a NaN time: a warning, and nothing changes.
+    void play(std::string_view stateName, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+    /// The controller's name ("" without one).
+    std::string controllerName() const;
+    /// Swaps the controller at run time (null to clear): its default state, its default values.
+    void setController(AnimatorController* controller);
+
+    /// Root motion of the last evaluation: world space, metres; a turn about the world's up.
+    Vector3 deltaPosition() const { return deltaPosition_; }
+    Quaternion deltaRotation() const { return deltaRotation_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    /// One evaluation of `deltaTime` scaled seconds (the animate phase calls it; see the top).
+    void evaluate(float deltaTime);
+    static void describe(Describer<Animator>& d);
+
+private:
+    struct Step {
+        double from = 0, to = 0;      // normalised time before and after
+        Vector3 move = Vector3::zero();  // local displacement, metres
+        float turn = 0;               // degrees about up
+    };
+    /// The controller when it is usable, bound to it (a new one resets the state first).
+    AnimatorController* bind();
+    /// Starts `c` afresh, or (adopt) keeps the state a scene file gave where it fits.
+    void reset(const AnimatorController& c, bool adopt);
+    /// The usable controller this animator is bound to, else null (const paths never bind).
+    const AnimatorController* bound() const;
+    /// The parameter's slot, or -1 with a warning; `doing` names the call for the warning.
+    int slot(std::string_view name, bool flag, AnimatorControllerParameterType type, const char* doing) const;
+    double value(std::string_view name, bool flag, AnimatorControllerParameterType type, const char* doing) const;
+    void warnOnce(const std::string& key, const std::string& text) const;
+    /// Weights of the state's motions at the current parameters into weights_, and their length.
+    float motionLength(const AnimatorController& c, int state) const;
+    Step advance(const AnimatorController& c, int state, double& time, float step) const;
+    AnimatorStateInfo infoOf(const AnimatorController& c, int state, double time) const;
+    bool exitReached(float exitTime, const Step& s) const;
+    bool conditionsHold(const AnimatorController& c, int transition) const;
+    /// Tries the transitions (any state first); fires the first that holds.
+    void transitionFrom(AnimatorController& c, const Step& s);
+    void moveRoot(const Step& cur, const Step* next, float weight);
+    /// Hands the deltas to the onAnimatorMove hooks, or moves the transform (applyRootMotion).
+    void applyRoot();
+
+    // ---- run-time state (dumped, loadable) ----
+    std::string stateName_;
+    double normalizedTime_ = 0;
+    std::string nextStateName_;  // "" when not cross-fading
+    double nextNormalizedTime_ = 0;
+    float transitionElapsed_ = 0;  // animator seconds into the fade
+    float transitionDuration_ = 0;
+    std::vector<AnimatorParameterValue> parameters_;
+    Vector3 deltaPosition_ = Vector3::zero();
+    Quaternion deltaRotation_ = Quaternion::identity();
+
+    // ---- lookups ----
+    ObjectId boundTo_;       // the controller the state above belongs to
+    bool boundOnce_ = false;  // a scene file's state is kept only on the first bind
+    int state_ = -1;
+    int next_ = -1;
+    mutable std::vector<float> weights_;
+    mutable std::vector<const AnimationClip*> clips_;
+    mutable std::vector<std::string> warned_;
+    std::vector<ObjectId> hooks_;
+};
+
+} // namespace engine
