@@ -103,27 +103,24 @@ void StudioEventEmitter::onDestroy() {
 }
 
 void StudioEventEmitter::onTriggerEnter(engine::Collider& other) {
-    handleContact(EmitterTrigger::TriggerEnter, other.gameObject());
+    handleTriggerContact(EmitterTrigger::TriggerEnter, other.gameObject());
 }
 
 void StudioEventEmitter::onTriggerExit(engine::Collider& other) {
-    handleContact(EmitterTrigger::TriggerExit, other.gameObject());
+    handleTriggerContact(EmitterTrigger::TriggerExit, other.gameObject());
 }
 
-void StudioEventEmitter::onCollisionEnter(engine::Collision& collision) {
-    handleContact(EmitterTrigger::CollisionEnter, collision.gameObject());
-}
+// Only trigger contacts are filtered by CollisionTag; collisions play and stop for any body.
+void StudioEventEmitter::onCollisionEnter(engine::Collision&) { handleGameEvent(EmitterTrigger::CollisionEnter); }
 
-void StudioEventEmitter::onCollisionExit(engine::Collision& collision) {
-    handleContact(EmitterTrigger::CollisionExit, collision.gameObject());
-}
+void StudioEventEmitter::onCollisionExit(engine::Collision&) { handleGameEvent(EmitterTrigger::CollisionExit); }
 
 void StudioEventEmitter::handleGameEvent(EmitterTrigger event) {
     if (PlayEvent == event) Play();
     if (StopEvent == event) Stop();
 }
 
-void StudioEventEmitter::handleContact(EmitterTrigger event, const engine::GameObject& other) {
+void StudioEventEmitter::handleTriggerContact(EmitterTrigger event, const engine::GameObject& other) {
     if (!CollisionTag.empty() && !other.compareTag(CollisionTag)) return;
     handleGameEvent(event);
 }

@@ -135,8 +135,8 @@ private:
     bool lookUp(engine::AudioSystem& audio);
     bool isOneshot() const;
     void handleGameEvent(EmitterTrigger event);
-    /// A contact event, when the other object passes the CollisionTag filter.
-    void handleContact(EmitterTrigger event, const engine::GameObject& other);
+    /// A trigger contact, when the other object passes the CollisionTag filter.
+    void handleTriggerContact(EmitterTrigger event, const engine::GameObject& other);
     /// The first frame's work after any preload.
     void firstFrame();
     engine::Routine preloadThenStart();

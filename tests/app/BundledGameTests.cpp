@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +38,7 @@ struct Played {
     int exitCode = -1;
     std::vector<std::string> log;  // stderr lines
     json dump;
+    std::string dumpText;
 
     bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
     /// True when `lines` appear in the log in this order (other lines between them).
@@ -66,6 +70,18 @@ struct Played {
         for (const json& s : dump.at("scenes")) visit(visit, s.at("objects"));
         return found;
     }
+    /// The world position of object `name`; NaN when it is missing.
+    std::array<float, 3> position(const std::string& name) const {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const json* o = object(name);
+        if (!o) return {nan, nan, nan};
+        return o->at("transform").at("position").get<std::array<float, 3>>();
+    }
+    /// The world yaw of object `name` in degrees.
+    float yaw(const std::string& name) const {
+        const json* o = object(name);
+        return o ? o->at("transform").at("rotation").at(1).get<float>() : std::numeric_limits<float>::quiet_NaN();
+    }
     /// The fields of the first component `type` of object `name`.
     json fields(const std::string& name, const std::string& type) const {
         if (const json* o = object(name))
@@ -89,9 +105,10 @@ protected:
 
     fs::path saves() const { return dir / "saves"; }
 
-    /// The bundled content for 3 seconds, saving into the test's folder, with `extra` options.
-    Played play(const std::vector<std::string>& extra = {}) {
-        std::string command = quoted(QMR_EXE) + " run --seconds 3 --save-dir " + quoted(saves().string()) +
+    /// The bundled content for `seconds` (3 by default), saving into the test's folder, with `extra` options.
+    Played play(const std::vector<std::string>& extra = {}, int seconds = 3) {
+        std::string command = quoted(QMR_EXE) + " run --seconds " + std::to_string(seconds) + " --save-dir " +
+                              quoted(saves().string()) +
                               " --dump " + quoted((dir / "dump.json").string());
         for (const std::string& a : extra) command += " " + quoted(a);
         command += " >/dev/null 2>" + quoted((dir / "stderr.txt").string());
@@ -101,7 +118,8 @@ protected:
         std::istringstream lines(readFile(dir / "stderr.txt"));
         for (std::string line; std::getline(lines, line);)
             r.log.push_back(line.rfind("[info] ", 0) == 0 ? line.substr(7) : line);
-        r.dump = json::parse(readFile(dir / "dump.json"), nullptr, false);
+        r.dumpText = readFile(dir / "dump.json");
+        r.dump = json::parse(r.dumpText, nullptr, false);
         return r;
     }
 
@@ -201,3 +219,33 @@ TEST_F(BundledGame, AnUnknownSignInSettingIsRefusedOnTheCommandLineAndInTheConte
 }
 
 } // namespace
+
+TEST_F(BundledGame, TheFirstStageWalksThePlayerPastThePillarWithTheCompanionBehindAndTheStatueFacingIt) {
+    const Played r = play({}, 10);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto player = r.position("Zuror");
+    const auto point = r.position("WalkPoint");
+    EXPECT_LT(std::hypot(player[0] - point[0], player[2] - point[2]), 0.3f) << "within the trigger's stop range";
+
+    // Behind: on the far side of the player from where it faces, and close.
+    const float yaw = r.yaw("Zuror") * 3.14159265f / 180;
+    const auto companion = r.position("Companion");
+    const float dx = companion[0] - player[0], dz = companion[2] - player[2];
+    EXPECT_LT(dx * std::sin(yaw) + dz * std::cos(yaw), -1.0f);
+    EXPECT_LT(std::hypot(dx, dz), 2.5f);
+    EXPECT_FLOAT_EQ(companion[1], 0) << "the companion keeps its height";
+
+    const auto statue = r.position("Statue");
+    const float facing = std::atan2(player[0] - statue[0], player[2] - statue[2]) * 180 / 3.14159265f;
+    EXPECT_NEAR(std::remainder(r.yaw("Statue") - facing, 360.0f), 0, 1.0f);
+    EXPECT_NEAR(r.yaw("Gate"), 90, 0.01f) << "the gate turned a quarter";
+}
+
+TEST_F(BundledGame, TwoRunsOfTheFirstStageDumpTheSame) {
+    const Played first = play({}, 5);
+    fs::remove_all(saves());
+    const Played second = play({}, 5);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_FALSE(first.dumpText.empty());
+    EXPECT_TRUE(first.dumpText == second.dumpText) << "the runs differ";
+}

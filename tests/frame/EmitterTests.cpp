@@ -341,8 +341,7 @@ TEST_F(Emitter, ContactsPlayAndStopItWhenTheirKindAndTheTagMatch) {
         {"a matching tag lets the entry through", true, "TriggerEnter", "TriggerExit", "PLAYER", "PLAYER", true, false},
         {"another tag is ignored", true, "TriggerEnter", "TriggerExit", "PLAYER", "NPC", false, false},
         {"a collision plays and its end stops", false, "CollisionEnter", "CollisionExit", "", "", true, false},
-        {"a collision with another tag is ignored", false, "CollisionEnter", "CollisionExit", "PLAYER", "NPC", false, false},
-        {"a collision with the tag plays", false, "CollisionEnter", "None", "PLAYER", "PLAYER", true, true},
+        {"the tag does not filter collisions", false, "CollisionEnter", "CollisionExit", "PLAYER", "NPC", true, false},
         {"a trigger emitter ignores collisions", false, "TriggerEnter", "None", "", "", false, false},
         {"a collision emitter ignores triggers", true, "CollisionEnter", "None", "", "", false, false},
     };
