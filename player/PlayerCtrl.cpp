@@ -542,6 +542,7 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.field("FootSoundMute", &PlayerCtrl::FootSoundMute);
     d.field("footAction", &PlayerCtrl::footAction);
     d.field("fmodSound", &PlayerCtrl::fmodSound);
+    d.state("speedRamp", &PlayerCtrl::speedRamp);
     d.method("aniMoveStop", &PlayerCtrl::aniMoveStop);
     d.method("aniMoveStart", &PlayerCtrl::aniMoveStart);
     d.method("moveStart", &PlayerCtrl::moveStart);

@@ -117,8 +117,13 @@ TEST_F(PlayerCtrlTest, AnotherAgentTakesOverUntilTheOwnOneIsReset) {
 }
 
 TEST_F(PlayerCtrlTest, AnimationEventsLockAndReleaseInputAndTheResetHandsControlBack) {
-    loadPlayer();
+    loadPlayer({object("HeadIK", {}, "", {0, 1.5f, -5}), object("lever", {}, "", {2, 1, -3})});
     PlayerCtrl& p = player();
+    engine::Transform& head = world.object("HeadIK").transform();
+    p.focusIKs = {&head};
+    p.setFocus(&world.object("lever").transform(), "HeadIK", -1);
+    EXPECT_EQ(head.parent(), &world.object("lever").transform());
+    EXPECT_EQ(head.position(), (Vector3{2, 1, -3}));
     ASSERT_EQ(hub().ctrlPlayer.get(), &p);
     p.SetDestinationMove({0, 0, 5});
     EXPECT_TRUE(p.callByName("aniMoveStop"));
@@ -138,6 +143,8 @@ TEST_F(PlayerCtrlTest, AnimationEventsLockAndReleaseInputAndTheResetHandsControl
     EXPECT_FALSE(hub().isJoyMoveLock);
     EXPECT_FALSE(world.get<ThirdPersonCharacter>("player").gripObjectIs);
     EXPECT_TRUE(p.navRotateLockOff) << "playerReset keeps the freeze";
+    EXPECT_EQ(head.parent(), &p.transform()) << "the focus points come back to the character";
+    EXPECT_EQ(head.position(), (Vector3{2, 1, -3}));
     EXPECT_TRUE(hub().isInputLock);
     world.step(8);
     EXPECT_TRUE(hub().isInputLock);
@@ -247,26 +254,27 @@ TEST(PlayerParts, APlayerMissingItsPartsLogsThemAndSkipsWhatNeedsThem) {
     noBody.body = false;
     Parts noRigidbody;
     noRigidbody.rigidbody = false;
+    Parts noAnimator;
+    noAnimator.animator = false;
+    Parts noCapsule;
+    noCapsule.capsule = false;
     Parts nothing;
     nothing.agent = nothing.body = nothing.rigidbody = nothing.animator = nothing.capsule = false;
     const Case cases[] = {
         {"no agent", noAgent, "player: PlayerCtrl finds no NavAgent"},
         {"no walking body", noBody, "player: PlayerCtrl finds no ThirdPersonCharacter"},
         {"no rigid body", noRigidbody, "player: PlayerCtrl finds no Rigidbody"},
+        {"no animator", noAnimator, "player: ThirdPersonCharacter finds no Animator"},
+        {"no capsule", noCapsule, "player: ThirdPersonCharacter finds no CapsuleCollider"},
         {"nothing at all", nothing, "player: PlayerCtrl finds no Animator"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World w;
-        ASSERT_TRUE(w.installContent(QMR_SOURCE_DIR "/content"));
-        Parts parts = c.parts;
-        parts.animator = false;
-        std::vector<Json> objects = {floorObject(), playerObject("player", {0, 0, -5}, parts)};
-        for (Json& o : stageFrame()) objects.push_back(std::move(o));
-        w.load(scene(objects));
-        w.step();
-        PlayerCtrl& p = w.get<PlayerCtrl>("player");
+        PlayerStage stage;
+        stage.load({floorObject(), playerObject("player", {0, 0, -5}, c.parts)});
+        PlayerCtrl& p = stage.player();
         p.SetDestinationMove({0, 0, 5});
+        stage.world.stepSeconds(1);
         p.rotationLockOn();
         p.rotationLockOff();
         p.rotationLockOnNav();
@@ -275,10 +283,8 @@ TEST(PlayerParts, APlayerMissingItsPartsLogsThemAndSkipsWhatNeedsThem) {
         p.resetAniCtrl();
         p.sendAnimationParameter({});
         p.gameOver(GameOverType::Trap);
-        w.stepSeconds(1);
-        bool found = false;
-        for (const std::string& t : w.logTexts()) found |= t.find(c.missing) != std::string::npos;
-        EXPECT_TRUE(found);
+        stage.world.stepSeconds(1);
+        EXPECT_TRUE(stage.loggedPart(c.missing));
     }
 }
 

@@ -102,16 +102,17 @@ inline std::string scene(std::vector<Json> objects) { return Json{{"scene", "Sta
 
 inline float flatDistance(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-/// Every test starts without class-wide leftovers of another test.
-class PlayerTest : public ::testing::Test {
-protected:
-    PlayerTest() {
+/// A world with a stage loaded from objects, and reads of its player. One at a time.
+class PlayerStage {
+public:
+    PlayerStage() {
         GameManager::sectionTag.clear();
         ActionChangeTimeScale::GameOverCheck.clear();
     }
-    ~PlayerTest() override { ActionChangeTimeScale::GameOverCheck.clear(); }
+    ~PlayerStage() { ActionChangeTimeScale::GameOverCheck.clear(); }
 
-    /// Installs the bundled content (the animator controllers), loads the objects and runs the first frame.
+    /// Installs the bundled content (the animator controllers), loads the objects (with the stage
+    /// frame unless told not to) and runs the first frame.
     void load(std::vector<Json> objects, bool withFrame = true) {
         ASSERT_TRUE(world.installContent(QMR_SOURCE_DIR "/content"));
         if (withFrame)
@@ -140,5 +141,7 @@ protected:
 
     World world;
 };
+
+class PlayerTest : public ::testing::Test, public PlayerStage {};
 
 } // namespace qmr::test
