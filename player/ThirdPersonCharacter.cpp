@@ -110,7 +110,7 @@ void ThirdPersonCharacter::describe(engine::Describer<ThirdPersonCharacter>& d) 
     d.state("m_Capsule", &ThirdPersonCharacter::m_Capsule);
     d.state("m_Crouching", &ThirdPersonCharacter::m_Crouching);
     d.state("gripObjectIs", &ThirdPersonCharacter::gripObjectIs);
-    d.state("isEnableCheck", &ThirdPersonCharacter::isEnableCheck);
+    d.field("isEnableCheck", &ThirdPersonCharacter::isEnableCheck);
 }
 QMR_REGISTER(ThirdPersonCharacter);
 
