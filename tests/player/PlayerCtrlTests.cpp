@@ -3,6 +3,7 @@
 #include "PlayerScene.h"
 
 #include "actions/ActionEvent.h"
+#include "anim/Animator.h"
 #include "player/AnimationRecords.h"
 #include "frame/StudioEventEmitter.h"
 #include "gimmicks/dispersePixels.h"
@@ -182,6 +183,62 @@ TEST_F(PlayerCtrlTest, TaggedActions) {
     EXPECT_EQ(p.actionList[0].tag, "pull");
     p.callByName("removeAction", std::string("pull"));
     EXPECT_TRUE(p.actionList.empty());
+}
+
+TEST(PlayerAnimator, ParametersReachTheAnimatorTriggersAlsoTheTwinAndTheControllerComesBack) {
+    PlayerStage stage;
+    TempFolder content;
+    writeControllerContent(content.path, "Rig", Json::parse(R"([{ "name": "b", "type": "Bool" }, { "name": "f" },
+        { "name": "i", "type": "Int" }, { "name": "t", "type": "Trigger" }])"));
+    writeControllerContent(content.path, "Other", Json::array());
+    ASSERT_TRUE(stage.world.installContent(content.path));
+    auto character = [](const char* id, Json fields) {
+        return object(id, {component("Animator", {{"runtimeAnimatorController", {{"asset", "Rig"}}}}),
+                           component("PlayerCtrl", std::move(fields))});
+    };
+    stage.world.load(scene({character("hero", {{"playerMirror", ref("twin")}}), character("twin", Json::object()),
+                            object("prop", {component("Animator", {{"runtimeAnimatorController", {{"asset", "Other"}}}})})}));
+    stage.world.step();
+    PlayerCtrl& hero = stage.player("hero");
+    engine::Animator& a = stage.world.get<engine::Animator>("hero");
+    engine::Animator& twin = stage.world.get<engine::Animator>("twin");
+
+    AniParameter p;
+    p.type = ParameterType::Bool;
+    p.name = "b";
+    p.valueBool = true;
+    hero.sendAnimationParameter(p);
+    p.type = ParameterType::Float;
+    p.name = "f";
+    p.valueFloat = 0.75f;
+    hero.sendAnimationParameter(p);
+    p.type = ParameterType::Int;
+    p.name = "i";
+    p.valueInt = 3;
+    hero.sendAnimationParameter(p);
+    p.type = ParameterType::Speed;  // not this component's business
+    p.valueFloat = 0;
+    hero.sendAnimationParameter(p);
+    EXPECT_TRUE(a.getBool("b"));
+    EXPECT_FLOAT_EQ(a.getFloat("f"), 0.75f);
+    EXPECT_EQ(a.getInteger("i"), 3);
+    EXPECT_FLOAT_EQ(a.speed, 1);
+    EXPECT_FALSE(twin.getBool("b")) << "only triggers go to the twin";
+
+    p.type = ParameterType::Trigger;
+    p.name = "t";
+    hero.sendAnimationParameter(p);
+    EXPECT_TRUE(a.getBool("t"));
+    EXPECT_TRUE(twin.getBool("t"));
+
+    p.name.clear();
+    hero.sendAnimationParameter(p);
+    EXPECT_TRUE(stage.logged("요청을 할거면 뭘할건지 말하란말이다잉!"));
+
+    a.setController(stage.world.get<engine::Animator>("prop").runtimeAnimatorController.get());
+    ASSERT_EQ(a.controllerName(), "Other");
+    hero.callByName("resetAniCtrl");
+    EXPECT_EQ(a.controllerName(), "Rig");
 }
 
 TEST_F(PlayerCtrlTest, ATestGameOverOnlySetsDeadAndTheFlag) {

@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,17 @@ inline std::vector<Json> stageFrame() {
 inline std::vector<Json> deathRestart() {
     return {object("ui", {component("UISceneManager", {{"deathFadeAction", ref("restart")}})}),
             object("restart", {component("Action_Base", {{"debugText", "restart"}})})};
+}
+
+/// Writes a content folder whose only asset is an animator controller "assets/<file>.json" with
+/// the given parameters (and `name` when not empty) and one state without motion.
+inline void writeControllerContent(const std::filesystem::path& root, const std::string& file, const Json& parameters,
+                                   const std::string& name = "") {
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "project.json") << "{}";
+    Json fields = {{"parameters", parameters}, {"states", {{{"name", "Idle"}}}}, {"defaultState", "Idle"}};
+    if (!name.empty()) fields["name"] = name;
+    std::ofstream(root / "assets" / (file + ".json")) << Json{{"type", "AnimatorController"}, {"fields", fields}}.dump();
 }
 
 inline std::string scene(std::vector<Json> objects) { return Json{{"scene", "Stage"}, {"objects", objects}}.dump(); }

@@ -6,8 +6,6 @@
 #include "math/Mathf.h"
 #include "scene_io/SceneFile.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace qmr::test {
 namespace {
@@ -142,12 +140,8 @@ TEST(WalkingBody, APlayerIsNotGroundedBeforeItsFirstFeed) {
 
 TEST(WalkingBody, TheScorpionControllerIgnoresEveryMove) {
     TempFolder content;
-    std::filesystem::create_directories(content.path / "assets");
-    std::ofstream(content.path / "project.json") << "{}";
-    std::ofstream(content.path / "assets/Scorpion.json") << R"({ "type": "AnimatorController", "fields": {
-        "name": "ScorpionPlayerController",
-        "parameters": [ { "name": "Forward" }, { "name": "Turn" }, { "name": "JumpLeg" } ],
-        "states": [ { "name": "Idle" } ], "defaultState": "Idle" } })";
+    writeControllerContent(content.path, "Scorpion", Json::parse(R"([{ "name": "Forward" }, { "name": "Turn" }, { "name": "JumpLeg" }])"),
+                           "ScorpionPlayerController");
     World world;
     ASSERT_TRUE(world.installContent(content.path));
     world.load(scene({object("rider", {component("Rigidbody"),
