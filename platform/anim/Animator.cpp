@@ -116,6 +116,7 @@ AnimatorController* Animator::bind() {
             stateName_.clear();
             nextStateName_.clear();
             normalizedTime_ = nextNormalizedTime_ = 0;
+            transitionElapsed_ = transitionDuration_ = 0;
             parameters_.clear();
         }
         return nullptr;
@@ -146,6 +147,7 @@ void Animator::reset(const AnimatorController& c, bool adopt) {
             if (g.name == p.name) {
                 v.value = fitted(g.value, p.type);
                 if (p.type == Type::Float && std::isfinite(g.velocity)) v.velocity = g.velocity;
+                break;
             }
         parameters_.push_back(std::move(v));
     }
