@@ -2,6 +2,7 @@
 
 #include "actions/ActionEvent.h"
 #include "actions/ActionGameFlow.h"
+#include "anim/Animator.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "frame/GameManager.h"
@@ -96,6 +97,7 @@ void PlayerCtrl::awake() {
     if (!agent) missing[count++] = "NavAgent";
     if (!thirdPersonChar) missing[count++] = "ThirdPersonCharacter";
     if (!rigid) missing[count++] = "Rigidbody";
+    if (!animator) missing[count++] = "Animator";
     for (int i = 0; i < count; ++i)
         engine::log::warning("{}: PlayerCtrl finds no {} on its object; what needs it is skipped", name(), missing[i]);
 }
@@ -105,7 +107,9 @@ void PlayerCtrl::componentSetting() {
     rememberAgent = agent;
     thirdPersonChar = getComponent<ThirdPersonCharacter>();
     rigid = getComponent<engine::Rigidbody>();
+    animator = getComponent<engine::Animator>();
     disperse = getComponent<dispersePixels>();
+    originController = animator ? animator->runtimeAnimatorController.get() : nullptr;
 }
 
 void PlayerCtrl::start() {
@@ -342,6 +346,36 @@ engine::Transform* PlayerCtrl::getBodyTran(PlayerBody bodyName) {
     return bodyTran[index].get();
 }
 
+// ---- animator ----
+
+void PlayerCtrl::resetAniCtrl() {
+    if (engine::Animator* a = animator.get()) a->setController(originController.get());
+    else engine::log::error("{}: PlayerCtrl has no animator to put its controller back on", name());
+}
+
+void PlayerCtrl::sendAnimationParameter(const AniParameter& parameter) {
+    if (parameter.name.empty()) engine::log::info("요청을 할거면 뭘할건지 말하란말이다잉!");
+    if (!animator) animator = getComponent<engine::Animator>();
+    engine::Animator* a = animator.get();
+    if (!a) {
+        engine::log::error("{}: PlayerCtrl has no animator for the parameter \"{}\"", name(), parameter.name);
+        return;
+    }
+    switch (parameter.type) {
+    case ParameterType::Bool: a->setBool(parameter.name, parameter.valueBool); break;
+    case ParameterType::Float: a->setFloat(parameter.name, parameter.valueFloat); break;
+    case ParameterType::Int: a->setInteger(parameter.name, parameter.valueInt); break;
+    case ParameterType::Trigger:
+        a->setTrigger(parameter.name);
+        if (PlayerCtrl* twin = playerMirror.get()) {
+            if (engine::Animator* twinAnimator = twin->animator.get()) twinAnimator->setTrigger(parameter.name);
+            else engine::log::error("{}: the twin {} has no animator for the trigger", name(), twin->name());
+        }
+        break;
+    default: break;
+    }
+}
+
 // ---- tagged actions ----
 
 void PlayerCtrl::setAction(STargetAction action) {
@@ -476,9 +510,11 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.state("rigid", &PlayerCtrl::rigid);
     d.state("agent", &PlayerCtrl::agent);
     d.state("rememberAgent", &PlayerCtrl::rememberAgent);
+    d.state("animator", &PlayerCtrl::animator);
     d.state("speedReductions", &PlayerCtrl::speedReductions);
     d.state("disperse", &PlayerCtrl::disperse);
     d.field("playerMirror", &PlayerCtrl::playerMirror);
+    d.state("originController", &PlayerCtrl::originController);
     d.field("hip", &PlayerCtrl::hip);
     d.state("item", &PlayerCtrl::item);
     d.state("itemTag", &PlayerCtrl::itemTag);
@@ -506,6 +542,7 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.field("FootSoundMute", &PlayerCtrl::FootSoundMute);
     d.field("footAction", &PlayerCtrl::footAction);
     d.field("fmodSound", &PlayerCtrl::fmodSound);
+    d.state("speedRamp", &PlayerCtrl::speedRamp);
     d.method("aniMoveStop", &PlayerCtrl::aniMoveStop);
     d.method("aniMoveStart", &PlayerCtrl::aniMoveStart);
     d.method("moveStart", &PlayerCtrl::moveStart);
@@ -520,6 +557,7 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.method("rotationLockOff", &PlayerCtrl::rotationLockOff);
     d.method("gripOn", &PlayerCtrl::gripOn);
     d.method("gripOff", &PlayerCtrl::gripOff);
+    d.method("resetAniCtrl", &PlayerCtrl::resetAniCtrl);
     d.method("removeActionAll", &PlayerCtrl::removeActionAll);
     d.method("resetNavAgent", &PlayerCtrl::resetNavAgent);
 }

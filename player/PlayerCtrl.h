@@ -42,6 +42,10 @@ class AnimatorController;
 class AudioClip;
 class AudioSource;
 class Rigidbody;
+// The IK package's components: a head look-at solver (one weight) and a full-body solver with
+// left and right hand effectors.
+class HeadLookAtIK;
+class FullBodyIK;
 } // namespace engine
 
 namespace qmr {
@@ -53,11 +57,6 @@ class ThirdPersonCharacter;
 class dispersePixels;
 struct AniParameter;
 struct FocusIK;
-// The IK package's components: a head look-at solver (one weight) and a full-body solver with
-// left and right hand effectors.
-class HeadLookAtIK;
-class FullBodyIK;
-
 /// Body parts other components ask the player for.
 enum class PlayerBody : int32_t {
     Head = 0,
@@ -179,8 +178,8 @@ public:
     std::vector<STargetAction> actionList;
 
     // ---- focus IK ----
-    engine::Ref<HeadLookAtIK> headLookAt;
-    engine::Ref<FullBodyIK> bodyIK;  // disabled at creation
+    engine::Ref<engine::HeadLookAtIK> headLookAt;
+    engine::Ref<engine::FullBodyIK> bodyIK;  // disabled at creation
     isIKCheck read_IsIK;
     /// Focus points: children named after the focus names ("HeadIK", "LeftHandIK", ...).
     std::vector<engine::Ref<engine::Transform>> focusIKs;

@@ -1,5 +1,6 @@
 #include "player/ThirdPersonCharacter.h"
 
+#include "anim/Animator.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
@@ -20,6 +21,12 @@ float frameTime() { return engine::Engine::current().time().deltaTime(); }
 } // namespace
 
 void ThirdPersonCharacter::awake() {
+    m_Animator = getComponent<engine::Animator>();
+    if (engine::Animator* a = m_Animator.get()) {
+        if (a->controllerName() == "ScorpionPlayerController") isEnableCheck = false;
+    } else {
+        engine::log::error("{}: ThirdPersonCharacter finds no Animator on its object; its moves are skipped", name());
+    }
     m_Rigidbody = getComponent<engine::Rigidbody>();
     m_Capsule = getComponent<engine::CapsuleCollider>();
     if (engine::CapsuleCollider* capsule = m_Capsule.get()) {
@@ -43,10 +50,13 @@ void ThirdPersonCharacter::Move(engine::Vector3 move) {
 
 void ThirdPersonCharacter::Move(engine::Vector3 move, bool, bool) {
     if (!isEnableCheck) return;
+    engine::Animator* a = m_Animator.get();
+    if (!a) return;  // logged at creation
     const float dt = frameTime();
     if (move.magnitude() > 1) move = move.normalized();
     const engine::Vector3 local = transform().inverseTransformDirection(move);
     m_IsGrounded = true;
+    a->applyRootMotion = true;
     m_ForwardAmount = local.z;
     if (!gripObjectIs) {
         m_TurnAmount = std::atan2(local.x, local.z);
@@ -59,9 +69,25 @@ void ThirdPersonCharacter::Move(engine::Vector3 move, bool, bool) {
     }
     m_Crouching = false;
 
+    a->setFloat("Forward", m_ForwardAmount, 0.1f, dt);
+    a->setFloat("Turn", m_TurnAmount, 0.1f, dt);
+    const float phase = a->getCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
+    const float cycle = engine::mathf::repeat(phase, 1);
+    const float jumpLeg = (cycle < 0.5f ? 1.0f : -1.0f) * m_ForwardAmount;
+    if (m_IsGrounded) a->setFloat("JumpLeg", jumpLeg);
+    a->speed = (m_IsGrounded && local.sqrMagnitude() > 0) ? m_AnimSpeedMultiplier : 1.0f;
 }
 
-void ThirdPersonCharacter::onAnimatorMove() {}
+void ThirdPersonCharacter::onAnimatorMove() {
+    const float dt = frameTime();
+    if (!m_IsGrounded || !(dt > 0)) return;
+    engine::Rigidbody* body = m_Rigidbody.get();
+    engine::Animator* a = m_Animator.get();
+    if (!body || !a) return;  // logged at creation
+    engine::Vector3 v = a->deltaPosition() * m_MoveSpeedMultiplier / dt;
+    v.y = body->velocity.y;
+    body->velocity = v;
+}
 
 void ThirdPersonCharacter::describe(engine::Describer<ThirdPersonCharacter>& d) {
     d.field("mMovingTurnSpeed", &ThirdPersonCharacter::mMovingTurnSpeed);
@@ -73,6 +99,7 @@ void ThirdPersonCharacter::describe(engine::Describer<ThirdPersonCharacter>& d) 
     d.field("m_AnimSpeedMultiplier", &ThirdPersonCharacter::m_AnimSpeedMultiplier);
     d.field("m_GroundCheckDistance", &ThirdPersonCharacter::m_GroundCheckDistance);
     d.state("m_Rigidbody", &ThirdPersonCharacter::m_Rigidbody);
+    d.state("m_Animator", &ThirdPersonCharacter::m_Animator);
     d.state("m_IsGrounded", &ThirdPersonCharacter::m_IsGrounded);
     d.state("m_OrigGroundCheckDistance", &ThirdPersonCharacter::m_OrigGroundCheckDistance);
     d.state("m_TurnAmount", &ThirdPersonCharacter::m_TurnAmount);
@@ -83,7 +110,7 @@ void ThirdPersonCharacter::describe(engine::Describer<ThirdPersonCharacter>& d) 
     d.state("m_Capsule", &ThirdPersonCharacter::m_Capsule);
     d.state("m_Crouching", &ThirdPersonCharacter::m_Crouching);
     d.state("gripObjectIs", &ThirdPersonCharacter::gripObjectIs);
-    d.state("isEnableCheck", &ThirdPersonCharacter::isEnableCheck);
+    d.field("isEnableCheck", &ThirdPersonCharacter::isEnableCheck);
 }
 QMR_REGISTER(ThirdPersonCharacter);
 

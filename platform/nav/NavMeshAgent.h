@@ -65,6 +65,7 @@ private:
     bool moving_ = false;      // the crowd has the destination as its move target
     bool pending_ = false;       // to be placed on the mesh before the next step or query
     bool keepPosition_ = false;  // place from simulatedPosition (a rebuild), not the transform
+    bool bodyLed_ = false;       // this frame's step takes the body's position (see NavSystem.h)
     Vector3 writtenPosition_;  // what the agent last wrote to the transform
     struct Sent {
         float speed, acceleration, radius, height;

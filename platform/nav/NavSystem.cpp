@@ -5,6 +5,7 @@
 #include "core/Transform.h"
 #include "nav/NavMeshAgent.h"
 #include "nav/NavMeshSource.h"
+#include "physics/Rigidbody.h"
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
@@ -26,6 +27,14 @@ constexpr float kArrivalSlack = 0.02f;
 constexpr float kResumeDistance = 0.1f;
 
 Vector3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// A following agent on a moving (non-kinematic) rigid body: physics carries the body, so the
+// agent takes its position from the body instead of stepping it a second time.
+bool bodyLeads(const NavMeshAgent& a) {
+    if (!a.updatePosition) return false;
+    const Rigidbody* body = a.getComponent<Rigidbody>();
+    return body && !body->isKinematic;
+}
 
 dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
     dtCrowdAgentParams p{};
@@ -246,6 +255,9 @@ void NavSystem::decide(NavMeshAgent& a) {
 }
 
 void NavSystem::follow(NavMeshAgent& a, float dt) {
+    // The crowd stepped a body-led agent along its path; it goes back to where the body is, keeping
+    // the velocity the crowd chose for it.
+    if (a.bodyLed_) moveAlongSurface(a, a.simulatedPosition);
     const dtCrowdAgent& ag = *crowd_->getAgent(a.crowdIndex_);
     a.simulatedPosition = toVec(ag.npos);
     a.velocity = toVec(ag.vel);
@@ -264,12 +276,16 @@ void NavSystem::follow(NavMeshAgent& a, float dt) {
 void NavSystem::afterUpdate() {
     ready();
     if (!crowd_) return;
-    // A transform moved by someone else pulls its following agent along the surface.
-    for (NavMeshAgent* a : agents_)
-        if (a->crowdIndex_ >= 0 && a->updatePosition && a->transform().position() != a->writtenPosition_) {
+    // A transform moved by someone else pulls its following agent along the surface; a body-led
+    // agent always starts from its body.
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        a->bodyLed_ = bodyLeads(*a);
+        if (a->bodyLed_ || (a->updatePosition && a->transform().position() != a->writtenPosition_)) {
             moveAlongSurface(*a, a->transform().position());
             a->writtenPosition_ = a->transform().position();
         }
+    }
     const float dt = Engine::current().time().deltaTime();
     if (!(dt > 0)) return;
     for (NavMeshAgent* a : agents_)

@@ -20,6 +20,13 @@
 //     step; with updateRotation it turns about the vertical axis toward the direction of travel
 //     at `angularSpeed`. A transform moved by someone else while it follows pulls the agent
 //     along the surface to it before the step (as setNextPosition does).
+//   - Body-led: a following agent whose object has a rigid body that is not kinematic never
+//     steps its body itself, since physics carries it (a walking body's root motion as velocity,
+//     pushes, collisions). Each step the agent takes the body's position (moved along the surface
+//     to it), plans and steers from there (desiredVelocity, what a walking body feeds on), and the
+//     transform is set to that point on the mesh. The body moves once a frame, at the speed its
+//     own motion gives, and stays on the mesh. A kinematic body (frozen, or carried by a tween)
+//     or none at all leaves the agent stepping the transform as above.
 //   - Without updatePosition the agent still plans and steers; the body moves itself (a walking
 //     body feeding desiredVelocity into root motion applied as rigid-body velocity) and writes its
 //     position back with setNextPosition, so the plan starts from where the body really is.

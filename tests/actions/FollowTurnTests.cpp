@@ -145,6 +145,19 @@ TEST(ActionTurn, ATurnAlongTheChangerEndsAtItsEndAngleAndTakesInForeignTurns) {
     }
 }
 
+TEST(ActionTurn, AForeignTurnJustBeforeTheLastStepStillCounts) {
+    World world;
+    world.load(graph({placed("box", {0, 0, 0}, {}, {0, 30, 0}),
+                      nodeObject("turn", "ActionTurn",
+                                 {{"target", ref("box")},
+                                  {"turnOption", {{"end", 90}, {"time", 0.01f}, {"changeCurve", {{"keys", {{0, 0}, {1, 1}}}}}}}})}));
+    world.step();
+    world.get<ActionTurn>("turn").action();  // one step of a frame covers the whole change time
+    world.object("box").transform().rotate({0, 10, 0});
+    world.step();
+    EXPECT_NEAR(eulerOf(world, "box").y, 130, angleTolerance);
+}
+
 TEST(ActionTurn, AnEmptyTargetTurnsTheNodesOwnObject) {
     World world;
     world.load(graph({nodeObject("turn", "ActionTurn", {{"isChanger", false}, {"turnOption", {{"end", 45}}}})}));

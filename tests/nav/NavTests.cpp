@@ -2,6 +2,8 @@
 
 #include "core/Transform.h"
 #include "nav/NavMeshSource.h"
+#include "physics/Rigidbody.h"
+#include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +306,45 @@ TEST(NavAgent, SpeedAndAccelerationChangesApplyWhileWalking) {
     const float z = w.object("walker").transform().position().z;
     w.stepSeconds(2);
     EXPECT_NEAR(w.object("walker").transform().position().z - z, 3.0f, 0.05f);
+}
+
+} // namespace
+
+namespace engine::test {
+
+/// Drives its rigid body at the agent's desired velocity, as a walking body's root motion does.
+class BodyDriver : public Behaviour {
+public:
+    void update() override {
+        if (auto* body = getComponent<Rigidbody>()) body->velocity = getComponent<NavMeshAgent>()->desiredVelocity();
+    }
+    static void describe(Describer<BodyDriver>&) {}
+};
+QMR_REGISTER(BodyDriver);
+
+} // namespace engine::test
+
+namespace {
+
+TEST(NavAgent, AFollowingAgentOnAMovingBodyTakesTheBodysStepInsteadOfAddingItsOwn) {
+    World w;
+    const char* body = R"(, { "type": "Rigidbody", "fields": { "useGravity": false } }, { "type": "BodyDriver" })";
+    std::string walker = navAgent("walker", {0, 0, -8}, R"("acceleration": 100)");
+    walker.insert(walker.rfind(']'), body);
+    w.load(navScene(navFloor() + "," + walker));
+    NavMeshAgent& agent = w.get<NavMeshAgent>("walker");
+    ASSERT_TRUE(agent.setDestination({0, 0, 8}));
+    w.stepSeconds(0.5f);
+    const float z = w.object("walker").transform().position().z;
+    w.stepSeconds(2);
+    EXPECT_NEAR(w.object("walker").transform().position().z - z, 2 * agent.speed, 0.2f) << "once the speed, not twice";
+    EXPECT_LT(flatDistance(agent.nextPosition(), w.object("walker").transform().position()), 0.01f);
+
+    // Kinematic, the body no longer moves itself: the agent steps it.
+    w.get<engine::Rigidbody>("walker").isKinematic = true;
+    const float z2 = w.object("walker").transform().position().z;
+    w.stepSeconds(1);
+    EXPECT_NEAR(w.object("walker").transform().position().z - z2, agent.speed, 0.2f);
 }
 
 } // namespace
