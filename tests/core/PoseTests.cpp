@@ -165,3 +165,20 @@ TEST(PoseCache, ManyRandomChangesMatchAWalk) {
             for (const auto& g : nodes) expectMatchesWalk(g->transform(), "op " + std::to_string(op));
     }
 }
+
+TEST(LookAt, TurnsForwardToThePointWithWorldUpUnderATiltedParentAndAZeroVectorTurnsNothing) {
+    EngineTest t;
+    engine::GameObject& parent = t.scene.createObject("parent");
+    parent.transform().setRotation(Quaternion::euler(0, 0, 40));  // rolled: local up is not world up
+    engine::GameObject& looker = t.scene.createObject("looker", &parent.transform());
+    looker.transform().setPosition({1, 2, 3});
+
+    looker.transform().lookAt(Vector3{4, 2, 7});
+    const Transform& l = looker.transform();
+    EXPECT_NEAR(engine::distance(l.forward(), Vector3{0.6f, 0, 0.8f}), 0, 1e-5f);
+    EXPECT_NEAR(l.up().y, 1, 1e-5f) << "world up, not the parent's";
+
+    const Quaternion before = l.rotation();
+    looker.transform().lookAt(l.position());
+    EXPECT_EQ(l.rotation(), before);
+}
