@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "input/InputScript.h"
 #include "reflect/Describer.h"
+#include "render/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
 
     /// The floor, the player at the origin, a camera 10 m above looking straight down, probes with
     /// tags, and optionally an interface image over the bottom-left corner of the screen.
-    void loadHub(bool withButton = false) {
+    void loadHub(bool withButton = false, std::vector<Json> extra = {}) {
         std::vector<Json> objects = {floorObject(), playerObject("player", {0, 0, 0}),
                                      object("camera", {component("Camera")}, "MainCamera", {0, 10, 0}),
                                      object("held", {component("HubProbe")}),
@@ -93,6 +94,7 @@ protected:
                                {"components", {component("Canvas"), component("RectTransform")}},
                                {"children", {button}}});
         }
+        for (Json& o : extra) objects.push_back(std::move(o));
         load(std::move(objects));
     }
     MovePoint& hub() { return world.get<MovePoint>("hub"); }
@@ -307,6 +309,46 @@ TEST_F(MovePointTest, TheStickWalksThePlayerAndActsAgainAfterRest) {
     play("0.1 axis moveX 1\n");
     world.stepSeconds(0.5f);
     EXPECT_EQ(world.object("hub").transform().position(), marker);
+}
+
+TEST_F(MovePointTest, ATappedPropPulsesAndGetsItsFirstColourBackWhenSwitchedOff) {
+    // A gimmick prop under pixel (800, 675); a tap on an untagged one would end its glow at once.
+    loadHub(false, {object("prop",
+                             {component("BoxCollider", {{"size", {1, 1, 1}}}),
+                              component("Renderer", {{"material", {{"colors", {{{"key", "_EmissionColor"},
+                                                                                 {"value", {0.2, 0.3, 0.4, 1}}}}}}}}),
+                              component("GameObjectParent", {{"outLineRenderer", {ref("prop")}}}),
+                              component("HubProbe")},
+                             "TRIGGER_ON", {0, 0.5f, 2.89f})});
+    auto& material = world.get<engine::Renderer>("prop").material;
+    const auto emission = [&] { return material.getColor("_EmissionColor"); };
+    play("0.2 down 800 675\n0.2 up 800 675\n");
+    world.stepSeconds(0.25f);
+    world.stepSeconds(0.5f);
+    EXPECT_NEAR(emission().r, 0.4, 0.15);  // about 0.6 s darker than white
+    EXPECT_NEAR(emission().g, emission().r, 1e-6);
+    EXPECT_TRUE(material.isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(HubProbe::calls(), std::vector<std::string>{"prop.movePointClick"});
+
+    // Stopped time holds the brightness; switching off still restores.
+    GameManager::instens->stopTime();
+    const float held = emission().r;
+    world.stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(emission().r, held);
+    hub().outLineOff();
+    world.step();
+    EXPECT_FLOAT_EQ(emission().r, 0.2f);
+    EXPECT_FLOAT_EQ(emission().b, 0.4f);
+    EXPECT_TRUE(material.isKeywordEnabled("_EMISSION"));
+
+    // A colour set in between is not what comes back: the first one seen in this scene is.
+    GameManager::instens->startTime();
+    material.setColor("_EmissionColor", engine::Color{0.9f, 0.9f, 0.9f, 1});
+    hub().setOutLine({&world.get<engine::Renderer>("prop")});
+    world.stepSeconds(0.2f);
+    hub().outLineOff();
+    world.step();
+    EXPECT_FLOAT_EQ(emission().r, 0.2f);
 }
 
 } // namespace
