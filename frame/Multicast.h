@@ -1,12 +1,15 @@
 #pragma once
 // A list of bound member calls on components, called together. Each entry keeps a Ref to its
 // target, so a destroyed target is skipped; a call walks a snapshot, so a callee may add or remove
-// entries while the list runs.
+// entries while the list runs. The same call may be listed more than once (it then runs that many
+// times); a removal takes away one entry, the last one that matches.
 #include "log/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "reflect/Codec.h"
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -25,13 +28,21 @@ public:
             return;
         }
         T* self = &target;
-        entries_.push_back({engine::Ref<engine::Object>(owner), [self, op](Args... args) { (self->*op)(args...); }});
+        entries_.push_back({engine::Ref<engine::Object>(owner), keyOf(op),
+                            [self, op](Args... args) { (self->*op)(args...); }});
     }
 
-    /// Removes every entry bound to `target`; nothing when it is not listed.
+    /// Removes the last entry that binds `op` of `target`; nothing when there is none.
+    template <class T, class C> void remove(T& target, void (C::*op)(Args...)) {
+        const engine::Object* owner = asObject(target);
+        const OpKey key = keyOf(op);
+        removeLast([owner, &key](const Entry& e) { return e.owner.get() == owner && e.op == key; });
+    }
+
+    /// Removes the last entry bound to `target`, whatever its operation; nothing when it is not listed.
     template <class T> void remove(T& target) {
         const engine::Object* owner = asObject(target);
-        std::erase_if(entries_, [owner](const Entry& e) { return e.owner.wasSet() && e.owner.get() == owner; });
+        removeLast([owner](const Entry& e) { return e.owner.get() == owner; });
     }
 
     /// Calls every entry whose target still exists, in the order added.
@@ -39,6 +50,13 @@ public:
         const std::vector<Entry> snapshot = entries_;
         for (const Entry& e : snapshot)
             if (e.owner) e.call(args...);
+    }
+
+    /// Calls every entry as invoke does, then empties the list: an entry added while it runs is
+    /// dropped with the rest.
+    void invokeAndClear(Args... args) {
+        invoke(args...);
+        entries_.clear();
     }
 
     void clear() { entries_.clear(); }
@@ -52,10 +70,28 @@ public:
     }
 
 private:
+    // A member pointer's bytes name the operation (virtual ones by slot, so overrides match).
+    using OpKey = std::array<unsigned char, 2 * sizeof(void*)>;
+    template <class Op> static OpKey keyOf(Op op) {
+        static_assert(sizeof(Op) <= sizeof(OpKey));
+        OpKey key{};
+        std::memcpy(key.data(), &op, sizeof(Op));
+        return key;
+    }
+
     struct Entry {
         engine::Ref<engine::Object> owner;
+        OpKey op;
         std::function<void(Args...)> call;
     };
+
+    template <class Match> void removeLast(Match match) {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+            if (it->owner && match(*it)) {
+                entries_.erase(std::next(it).base());
+                return;
+            }
+    }
 
     template <class T> static engine::Object* asObject(T& target) {
         if constexpr (std::is_base_of_v<engine::Object, T>) return &target;

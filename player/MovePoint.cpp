@@ -886,20 +886,20 @@ std::map<const engine::Renderer*, engine::Color>& MovePoint::OutlineVantle::matC
 }
 
 MovePoint::OutlineVantle::matColorSet::matColorSet(engine::Renderer& mat) : rememberMat(mat) {
-    rememberColor().try_emplace(&mat, mat.material.getColor("_EmissionColor"));
-    mat.material.enableKeyword("_EMISSION");
+    rememberColor().try_emplace(&mat, mat.material().getColor("_EmissionColor"));
+    mat.material().enableKeyword("_EMISSION");
 }
 
 void MovePoint::OutlineVantle::matColorSet::resetMatColor() const {
     engine::Renderer* r = rememberMat.get();
     if (!r) return;
     auto it = rememberColor().find(r);
-    if (it != rememberColor().end()) r->material.setColor("_EmissionColor", it->second);
+    if (it != rememberColor().end()) r->material().setColor("_EmissionColor", it->second);
 }
 
 void MovePoint::OutlineVantle::outlineSet(engine::Renderer* renderer) {
     if (renderer) {
-        if (renderer->material.hasColor("_EmissionColor")) matList.emplace_back(*renderer);
+        if (renderer->material().hasProperty("_EmissionColor")) matList.emplace_back(*renderer);
         else engine::log::info("이미션값이 없는 메터리얼입니다{}", renderer->gameObject().name());
     }
     isOutline = true;
@@ -915,7 +915,7 @@ engine::Routine MovePoint::OutlineVantle::outLiner() {
     while (isOutline) {
         range += isWhite ? frameTime() : -frameTime();
         for (const matColorSet& m : matList)
-            if (engine::Renderer* r = m.rememberMat.get()) r->material.setColor("_EmissionColor", white * range);
+            if (engine::Renderer* r = m.rememberMat.get()) r->material().setColor("_EmissionColor", white * range);
         if ((isWhite && range >= 1) || (!isWhite && range <= 0)) isWhite = !isWhite;
         co_await engine::endOfFrame();
     }

@@ -54,6 +54,9 @@ float Input::axis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
+float JoypadPlayer::getAxis(std::string_view axis) const { return input_.axis(axis); }
+bool JoypadPlayer::getButtonDown(std::string_view button) const { return input_.buttonDown(button); }
+
 void Input::sampleInput() {
     pointerDown_ = false;
     pointerUp_ = false;

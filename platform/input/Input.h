@@ -37,6 +37,24 @@ struct PointerEvent {
     bool operator==(const PointerEvent&) const = default;
 };
 
+class Input;
+
+/// A joypad player: the pad's axes and buttons read through the input they come from. The one
+/// player there is, "Player0", reads the same axes and buttons as Input itself.
+class JoypadPlayer {
+public:
+    explicit JoypadPlayer(const Input& input) : input_(input) {}
+    static constexpr std::string_view defaultName = "Player0";
+    std::string_view name() const { return defaultName; }
+    /// The axis's last value, 0 when never set.
+    float getAxis(std::string_view axis) const;
+    /// Pressed in this frame.
+    bool getButtonDown(std::string_view button) const;
+
+private:
+    const Input& input_;
+};
+
 class Input final : public EngineModule, public EngineService {
 public:
     Input();
@@ -90,6 +108,11 @@ public:
     bool buttonDown(std::string_view name) const { return buttonsPressed_.contains(name); }
     bool button(std::string_view name) const { return buttonsPressed_.contains(name); }
 
+    /// The joypad player of that name, or null: only "Player0" exists.
+    const JoypadPlayer* joypadPlayer(std::string_view name) const {
+        return name == JoypadPlayer::defaultName ? &player0_ : nullptr;
+    }
+
     /// Frame phase 3: applies the queued events, then the script's events that are due.
     void sampleInput() override;
 
@@ -110,6 +133,7 @@ private:
     std::set<std::string, std::less<>> keysPressed_;     // this frame
     std::set<std::string, std::less<>> buttonsPressed_;  // this frame
     std::map<std::string, float, std::less<>> axes_;
+    JoypadPlayer player0_{*this};
 };
 
 } // namespace engine

@@ -9,6 +9,9 @@
 //   1.30 button BtnA         # a joypad button press
 //   2.00 focus off           # application events: pause, resume, focus on|off, quit
 //
+// Axis and button lines feed the joypad player "Player0" (axes "moveX", "moveY"; buttons "BtnA",
+// "BtnB", "BtnC", "BtnD", "BtnMenu"); a button reads pressed in the frame its line lands.
+//
 // Times are unscaled seconds of the run's clock and never go backwards. `#` starts a comment;
 // blank lines are allowed. Numbers use '.' as the decimal point whatever the locale.
 #include <cstddef>

@@ -1,10 +1,19 @@
 #include "render/Material.h"
 
+#include "reflect/Describer.h"
+
 #include <algorithm>
 
 namespace engine {
 
-bool Material::hasColor(std::string_view property) const {
+// Out of line, so the class's type data lives in this file and a program that uses the class
+// also links its registration.
+MaterialAsset::~MaterialAsset() = default;
+
+void MaterialAsset::describe(Describer<MaterialAsset>& d) { d.field("material", &MaterialAsset::material); }
+QMR_REGISTER(MaterialAsset);
+
+bool Material::hasProperty(std::string_view property) const {
     return std::any_of(colors_.begin(), colors_.end(), [&](const auto& p) { return p.first == property; });
 }
 
@@ -35,8 +44,11 @@ bool Material::isKeywordEnabled(std::string_view keyword) const {
 
 namespace detail {
 
-void readMaterial(const nlohmann::json& j, Material& out, ReadContext& c) {
-    if (!j.is_object()) return c.error("expected a material object, got " + jsonKind(j));
+bool readMaterial(const nlohmann::json& j, Material& out, ReadContext& c) {
+    if (!j.is_object()) {
+        c.error("expected a material object, got " + jsonKind(j));
+        return false;
+    }
     // Errors are counted below; a context without a list still needs somewhere to put them.
     std::vector<std::string> sink;
     const bool ownSink = !c.errors;
@@ -89,6 +101,7 @@ void readMaterial(const nlohmann::json& j, Material& out, ReadContext& c) {
     }
     if (ownSink) c.errors = nullptr;
     if (good) out = std::move(m);
+    return good;
 }
 
 nlohmann::json writeMaterial(const Material& m) {

@@ -1,6 +1,7 @@
 #pragma once
 // A renderer's material: named colour properties and shader keywords, nothing more (nothing is
-// drawn). Each renderer owns its own material, so changing one never changes another.
+// drawn). A material asset (MaterialAsset) is shared by the renderers that name it; a renderer's
+// material() is its own copy (see Renderer).
 //
 // Colour properties are named as shaders name them: "_Color" is the main colour (the `color`
 // shortcut), "_EmissionColor" the glow. A new material has "_Color" white and nothing else.
@@ -11,8 +12,10 @@
 //     "keywords": [ "_EMISSION" ] }
 // "colors" lists the other named colours ("_Color" there is the same property as "color"; giving
 // it both ways is an error). Colours are never clamped.
+#include "core/Asset.h"
 #include "math/Color.h"
 #include "reflect/Codec.h"
+#include "reflect/Describer.h"
 
 #include <string>
 #include <string_view>
@@ -30,8 +33,8 @@ public:
     Color color() const { return getColor(mainColor); }
     void setColor(Color c) { setColor(mainColor, c); }
 
-    /// True when the property was set (or is "_Color").
-    bool hasColor(std::string_view property) const;
+    /// True when the colour property was set (or is "_Color").
+    bool hasProperty(std::string_view property) const;
     /// The property's colour; one never set reads as opaque black, as an unlit shader default.
     Color getColor(std::string_view property) const;
     /// Sets the property, adding it when new.
@@ -52,8 +55,18 @@ private:
     std::vector<std::string> keywords_;
 };
 
+/// A material shared through content (content/assets/<path>.json):
+///   { "type": "MaterialAsset", "fields": { "material": { ... as above ... } } }
+class MaterialAsset : public Asset {
+public:
+    Material material;
+    ~MaterialAsset() override;
+    static void describe(Describer<MaterialAsset>& d);
+};
+
 namespace detail {
-void readMaterial(const nlohmann::json& j, Material& out, ReadContext& c);
+/// Reads a material into `out`, which is left alone (and false returned) on any error.
+bool readMaterial(const nlohmann::json& j, Material& out, ReadContext& c);
 nlohmann::json writeMaterial(const Material& m);
 } // namespace detail
 

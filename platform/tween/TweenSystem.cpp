@@ -353,8 +353,8 @@ void TweenSystem::capture(Record& r) {
     case Kind::localScale: r.from = fromVector(static_cast<Transform*>(o)->localScale()); break;
     case Kind::rotation: r.from = fromQuaternion(static_cast<Transform*>(o)->rotation()); break;
     case Kind::localRotation: r.from = fromQuaternion(static_cast<Transform*>(o)->localRotation()); break;
-    case Kind::rendererColor: r.from = fromColor(static_cast<Renderer*>(o)->material.getColor(r.property)); break;
-    case Kind::rendererAlpha: r.from[0] = static_cast<Renderer*>(o)->material.getColor(r.property).a; break;
+    case Kind::rendererColor: r.from = fromColor(static_cast<Renderer*>(o)->material().getColor(r.property)); break;
+    case Kind::rendererAlpha: r.from[0] = static_cast<Renderer*>(o)->material().getColor(r.property).a; break;
     case Kind::graphicColor: r.from = fromColor(static_cast<Graphic*>(o)->color); break;
     case Kind::graphicAlpha: r.from[0] = static_cast<Graphic*>(o)->color.a; break;
     case Kind::value:
@@ -383,9 +383,9 @@ void TweenSystem::write(Record& r, float e) {
     case Kind::localScale: static_cast<Transform*>(o)->setLocalScale(vector()); break;
     case Kind::rotation: static_cast<Transform*>(o)->setRotation(turn()); break;
     case Kind::localRotation: static_cast<Transform*>(o)->setLocalRotation(turn()); break;
-    case Kind::rendererColor: static_cast<Renderer*>(o)->material.setColor(r.property, colour()); break;
+    case Kind::rendererColor: static_cast<Renderer*>(o)->material().setColor(r.property, colour()); break;
     case Kind::rendererAlpha: {
-        Material& m = static_cast<Renderer*>(o)->material;
+        Material& m = static_cast<Renderer*>(o)->material();
         Color c = m.getColor(r.property);
         c.a = blend(r.from[0], r.to[0], e);
         m.setColor(r.property, c);

@@ -260,3 +260,36 @@ TEST(InputPointerEvents, AnotherPointerLeavesThePrimaryReadingsAlone) {
     EXPECT_FLOAT_EQ(second.x, 10);
     EXPECT_EQ(w.input.pointerEvents().size(), 2u);
 }
+
+TEST(InputJoypadPlayer, Player0ReadsTheScriptedPadAndNoOtherPlayerExists) {
+    InputWorld w;
+    w.play("0.01 axis moveX 0.5\n"
+           "0.01 button BtnA\n"
+           "0.05 axis moveY -1\n"
+           "0.05 button BtnMenu\n");
+    const engine::JoypadPlayer* pad = w.input.joypadPlayer("Player0");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->name(), "Player0");
+    EXPECT_EQ(w.input.joypadPlayer("Player1"), nullptr);
+    EXPECT_EQ(w.input.joypadPlayer("player0"), nullptr);
+
+    struct Frame {
+        float moveX, moveY;
+        bool btnA, btnMenu;
+    };
+    std::vector<Frame> frames;
+    for (int i = 0; i < 3; ++i) {
+        w.engine.step();
+        frames.push_back({pad->getAxis("moveX"), pad->getAxis("moveY"), pad->getButtonDown("BtnA"),
+                          pad->getButtonDown("BtnMenu")});
+    }
+    // 30 frames a second: the first pair lands in frame 1, the second in frame 2.
+    const Frame want[] = {{0.5f, 0, true, false}, {0.5f, -1, false, true}, {0.5f, -1, false, false}};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(frames[i].moveX, want[i].moveX);
+        EXPECT_EQ(frames[i].moveY, want[i].moveY);
+        EXPECT_EQ(frames[i].btnA, want[i].btnA);
+        EXPECT_EQ(frames[i].btnMenu, want[i].btnMenu);
+    }
+}

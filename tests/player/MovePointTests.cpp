@@ -320,7 +320,7 @@ TEST_F(MovePointTest, ATappedPropPulsesAndGetsItsFirstColourBackWhenSwitchedOff)
                               component("GameObjectParent", {{"outLineRenderer", {ref("prop")}}}),
                               component("HubProbe")},
                              "TRIGGER_ON", {0, 0.5f, 2.89f})});
-    auto& material = world.get<engine::Renderer>("prop").material;
+    auto& material = world.get<engine::Renderer>("prop").material();
     const auto emission = [&] { return material.getColor("_EmissionColor"); };
     play("0.2 down 800 675\n0.2 up 800 675\n");
     world.stepSeconds(0.25f);

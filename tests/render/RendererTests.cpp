@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ using engine::Renderer;
 TEST(Material, HoldsNamedColoursAndKeywords) {
     Material m;
     EXPECT_EQ(m.color(), Color::white()) << "a new material is white";
-    EXPECT_TRUE(m.hasColor("_Color"));
-    EXPECT_FALSE(m.hasColor("_EmissionColor"));
+    EXPECT_TRUE(m.hasProperty("_Color"));
+    EXPECT_FALSE(m.hasProperty("_EmissionColor"));
     EXPECT_EQ(m.getColor("_EmissionColor"), Color::black()) << "an unset property reads opaque black";
     m.setColor("_EmissionColor", {2, 1, 0, 1});
     m.setColor({0.5f, 0.5f, 0.5f, 0.2f});
@@ -47,12 +49,12 @@ TEST(RendererData, SceneDataSetsEnabledAndTheMaterial) {
         { "id": "plain", "components": [ { "type": "Renderer" } ] } ] })");
     const Renderer& lamp = w.get<Renderer>("lamp");
     EXPECT_FALSE(lamp.enabled);
-    EXPECT_EQ(lamp.material.color(), Color(1, 0, 0, 0.5f));
-    EXPECT_EQ(lamp.material.getColor("_EmissionColor"), Color(0, 1, 0, 1));
-    EXPECT_TRUE(lamp.material.isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(lamp.shownMaterial().color(), Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(lamp.shownMaterial().getColor("_EmissionColor"), Color(0, 1, 0, 1));
+    EXPECT_TRUE(lamp.shownMaterial().isKeywordEnabled("_EMISSION"));
     const Renderer& plain = w.get<Renderer>("plain");
     EXPECT_TRUE(plain.enabled);
-    EXPECT_EQ(plain.material, Material());
+    EXPECT_EQ(plain.shownMaterial(), Material());
 }
 
 TEST(RendererData, EachRendererHasItsOwnMaterial) {
@@ -62,8 +64,49 @@ TEST(RendererData, EachRendererHasItsOwnMaterial) {
                                        "fields": { "material": { "color": [0, 0, 1] } } } ] },
         { "id": "b", "components": [ { "type": "Renderer",
                                        "fields": { "material": { "color": [0, 0, 1] } } } ] } ] })");
-    w.get<Renderer>("a").material.setColor(Color::red());
-    EXPECT_EQ(w.get<Renderer>("b").material.color(), Color::blue());
+    w.get<Renderer>("a").material().setColor(Color::red());
+    EXPECT_EQ(w.get<Renderer>("b").material().color(), Color::blue());
+}
+
+TEST(RendererData, ASharedMaterialIsCopiedOnFirstUseAndTheCopyIsTheRenderersAlone) {
+    qmr::test::TempFolder content;
+    auto write = [&](const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((content.path / file).parent_path());
+        std::ofstream(content.path / file, std::ios::binary) << text;
+    };
+    write("project.json", R"({ "scenes": [] })");
+    write("assets/Materials/Glow.json", R"({ "type": "MaterialAsset", "fields": { "material": {
+        "colors": [ { "key": "_EmissionColor", "value": [0, 0, 0, 1] } ] } } })");
+    qmr::test::World w;
+    ASSERT_TRUE(w.installContent(content.path));
+    const std::string glow = R"("sharedMaterial": { "asset": "Materials/Glow" })";
+    w.load(R"({ "objects": [
+        { "id": "a", "components": [ { "type": "Renderer", "fields": { )" + glow + R"( } } ] },
+        { "id": "b", "components": [ { "type": "Renderer", "fields": { )" + glow + R"( } } ] },
+        { "id": "c", "components": [ { "type": "Renderer", "fields": { )" + glow + R"(,
+            "material": { "color": [0, 1, 0] } } } ] } ] })");
+    Renderer& a = w.get<Renderer>("a");
+    Renderer& b = w.get<Renderer>("b");
+    ASSERT_NE(a.sharedMaterial.get(), nullptr);
+    EXPECT_EQ(a.sharedMaterial.get(), b.sharedMaterial.get());
+    EXPECT_FALSE(a.hasOwnMaterial());
+    EXPECT_TRUE(a.shownMaterial().hasProperty("_EmissionColor"));
+
+    a.material().setColor("_EmissionColor", Color::white());
+    a.material().enableKeyword("_EMISSION");
+    EXPECT_TRUE(a.hasOwnMaterial());
+    EXPECT_EQ(b.shownMaterial().getColor("_EmissionColor"), Color::black()) << "the asset is untouched";
+    EXPECT_FALSE(b.shownMaterial().isKeywordEnabled("_EMISSION"));
+
+    a.sharedMaterial->material.setColor(Color::red());
+    EXPECT_EQ(b.shownMaterial().color(), Color::red()) << "a renderer without a copy shows the asset";
+    EXPECT_EQ(a.shownMaterial().color(), Color::white()) << "a copy no longer follows the asset";
+    EXPECT_EQ(w.get<Renderer>("c").shownMaterial().color(), Color::green()) << "a material in scene data is the copy";
+
+    const nlohmann::json dump = engine::dumpState(w.engine);
+    const std::string text = dump.dump();
+    EXPECT_NE(text.find("\"_EMISSION\""), std::string::npos) << "a's copy is in the dump";
+    EXPECT_NE(text.find("Materials/Glow"), std::string::npos) << "the shared asset is named";
 }
 
 TEST(RendererData, DumpWritesTheMaterialSoItLoadsBack) {
@@ -75,7 +118,7 @@ TEST(RendererData, DumpWritesTheMaterialSoItLoadsBack) {
     Renderer& lamp = w.get<Renderer>("lamp");
     lamp.enabled = false;
     engine::WriteContext out;
-    const nlohmann::json written = engine::Codec<Material>::write(lamp.material, out);
+    const nlohmann::json written = engine::Codec<Material>::write(lamp.shownMaterial(), out);
     EXPECT_EQ(written, nlohmann::json::parse(R"({ "color": [1, 1, 1, 1],
         "colors": [ { "key": "_EmissionColor", "value": [0.25, 0.5, 1, 1] } ], "keywords": [ "_EMISSION" ] })"));
 
@@ -87,7 +130,7 @@ TEST(RendererData, DumpWritesTheMaterialSoItLoadsBack) {
     Material back;
     engine::Codec<Material>::read(written, back, in);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(back, lamp.material);
+    EXPECT_EQ(back, lamp.shownMaterial());
 }
 
 TEST(RendererData, BrokenMaterialsAreErrors) {

@@ -383,7 +383,7 @@ TEST(TweenTargets, KillByTargetTakesEveryTweenOfThatTarget) {
     w.step(15);
     EXPECT_EQ(a.position(), Vector3(0, 0, 0));
     EXPECT_GT(b.position().x, 0);
-    EXPECT_EQ(renderer.material.color(), Color::white());
+    EXPECT_EQ(renderer.material().color(), Color::white());
     EXPECT_EQ(w.tweens.killTweensOf(b), 1);
     EXPECT_EQ(w.tweens.killTweensOf(b), 0);
 }
@@ -569,24 +569,24 @@ TEST(TweenPosition, WorldAndLocalPositionsAndScale) {
 TEST(TweenColour, RendererColourPropertiesAndAlpha) {
     TweenWorld w;
     auto& lamp = w.make("lamp").addComponent<engine::Renderer>();
-    lamp.material.setColor("_EmissionColor", Color::black());
-    lamp.material.setColor(Color::red());
+    lamp.material().setColor("_EmissionColor", Color::black());
+    lamp.material().setColor(Color::red());
     // The highlight pulse: emission between black and white, for ever.
     w.tweens.color(lamp, Color::white(), 1, "_EmissionColor").setEase(Ease::Linear).setLoops(-1, LoopType::yoyo);
     w.tweens.fade(lamp, 0, 1).setEase(Ease::Linear);
     w.step(15);
-    EXPECT_TRUE(near(lamp.material.getColor("_EmissionColor"), {0.5f, 0.5f, 0.5f, 1}));
-    EXPECT_TRUE(near(lamp.material.color(), {1, 0, 0, 0.5f})) << "a fade leaves red, green and blue";
+    EXPECT_TRUE(near(lamp.material().getColor("_EmissionColor"), {0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(near(lamp.material().color(), {1, 0, 0, 0.5f})) << "a fade leaves red, green and blue";
     w.step(15);
-    EXPECT_EQ(lamp.material.getColor("_EmissionColor"), Color::white());
-    EXPECT_EQ(lamp.material.color(), Color(1, 0, 0, 0));
+    EXPECT_EQ(lamp.material().getColor("_EmissionColor"), Color::white());
+    EXPECT_EQ(lamp.material().color(), Color(1, 0, 0, 0));
     w.step(15);
-    EXPECT_TRUE(near(lamp.material.getColor("_EmissionColor"), {0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(near(lamp.material().getColor("_EmissionColor"), {0.5f, 0.5f, 0.5f, 1}));
 
     // A property never set starts from opaque black.
     w.tweens.color(lamp, Color::white(), 1, "_Tint").setEase(Ease::Linear);
     w.step(15);
-    EXPECT_TRUE(near(lamp.material.getColor("_Tint"), {0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(near(lamp.material().getColor("_Tint"), {0.5f, 0.5f, 0.5f, 1}));
 }
 
 TEST(TweenColour, ImageColourAndAlphaAreNotClamped) {

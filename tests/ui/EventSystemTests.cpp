@@ -5,9 +5,11 @@
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 #include "ui/Image.h"
+#include "ui/PhysicsRaycaster.h"
 #include "ui/RectTransform.h"
 
 #include "input/Input.h"
+#include "render/Camera.h"
 #include "scene_io/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +365,44 @@ TEST(EventSystemRaycasters, WorldHitsLieUnderTheInterfaceAndTakeTheSameEvents) {
     events().clear();
     w.tap(100, 100);
     EXPECT_TRUE(events().empty());
+}
+
+TEST(EventSystemRaycasters, ThePhysicsCasterPressesCollidersThroughTheCameraNearestFirst) {
+    UiWorld w;
+    w.load(scene(canvas("canvas", 0, element("button", "[200, 200]", "[-600, 0]", pressable)) + R"(,
+        { "id": "cam", "components": [ { "type": "Camera" } ] },
+        { "id": "crate", "transform": { "position": [0, 0, 5] },
+          "components": [ { "type": "BoxCollider" }, { "type": "PressProbe" } ] },
+        { "id": "mist", "transform": { "position": [0, 0, 10] },
+          "components": [ { "type": "SphereCollider", "fields": { "isTrigger": true } } ] })"));
+    engine::PhysicsRaycaster caster(*w.object("cam").getComponent<engine::Camera>());
+    engine::EventSystem& ui = engine::EventSystem::current();
+    ui.addRaycaster(caster);
+    auto objects = [&](engine::Vector2 at) {
+        std::vector<std::string> out;
+        for (const engine::PointerHit& h : ui.raycastAll(at)) out.push_back(h.object->name());
+        return out;
+    };
+    const engine::Vector2 middle{800, 450};
+    EXPECT_EQ(objects({200, 450}), (std::vector<std::string>{"button"})) << "off to the side only the button";
+    const std::vector<engine::PointerHit> hits = ui.raycastAll(middle);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].object, &w.object("crate"));
+    EXPECT_EQ(hits[1].object, &w.object("mist"));
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+    EXPECT_NEAR(hits[0].worldPosition.z, 4.5f, 1e-3f) << "the crate's near face";
+
+    caster.filter.hitTriggers = false;
+    EXPECT_EQ(objects(middle), (std::vector<std::string>{"crate"}));
+    caster.maxDistance = 2;
+    EXPECT_TRUE(objects(middle).empty());
+    caster.maxDistance = 100;
+    w.tap(800, 450);
+    EXPECT_EQ(events(), (Events{"crate down", "crate up", "crate click"}));
+
+    w.object("cam").getComponent<engine::Camera>()->setEnabled(false);
+    EXPECT_TRUE(objects(middle).empty()) << "a camera switched off casts nothing";
+    ui.removeRaycaster(caster);
 }
 
 TEST(EventSystemSafety, AHandlerThatDestroysItsObjectGetsNoMoreEventsAndThePressEndsCleanly) {
