@@ -38,8 +38,8 @@ void EventObject::awake() {
     addMover(*trigger);
 }
 
-// The mover kind is added here once it exists; until then a gimmick walks with the mover set in
-// its scene data, if any.
+// The walk-to-trigger mover kind is not among the action kinds: a gimmick walks with the mover
+// its scene data sets, and this adds none.
 void EventObject::addMover(EventTrigger&) {}
 
 void EventObject::stopMover() {
@@ -64,7 +64,7 @@ engine::Transform* EventObject::getPlayerTrans(engine::Transform* trans) {
     return nullptr;
 }
 
-// The relay's camera-quarter object sets hang on these two.
+// The relay keeps no camera-quarter object sets, so a turn switches nothing here.
 void EventObject::camRotateBefore() {}
 
 void EventObject::camRotateAfter(bool notEndAction) {

@@ -14,8 +14,8 @@ MovePoint* hubFor(const engine::Component& caller) {
 }
 } // namespace
 
-// The hub's hand-over and pad-marker steps are not in MovePoint yet: these two find the hub and
-// take nothing further until it answers them.
+// MovePoint has no hand-over, pad-marker or outline step to call: these find the hub, answer
+// "not taken" and change nothing.
 bool onGimmic(const engine::Component& caller, engine::Transform*, const std::string&) {
     hubFor(caller);
     return false;
