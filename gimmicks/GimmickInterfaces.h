@@ -11,6 +11,9 @@
 //   Item .................. a thing the player carries
 //   TargetChanger ......... takes a new player and target transform
 //   TriggerSendInTarget ... takes over what entered a trigger
+//   MoveGimmic ............ a pushed gimmick that takes the tap marker as its target
+//   ScorpionGimmick ....... a gimmick a ride walks to and strikes
+//   RiderModel ............ a gimmick that keeps the player riding to it
 #include "core/Ref.h"
 #include "math/Vector.h"
 #include "player/MoveStates.h"
@@ -29,6 +32,7 @@ namespace qmr {
 
 class EventObject;
 class EventObjectItem;
+class PlayerCtrl;
 
 /// Told by the camera rig around a 90-degree turn that an action asked for with this receiver.
 class CamRotate {
@@ -104,6 +108,31 @@ public:
     virtual void setInTarget(const std::vector<engine::Ref<engine::Transform>>& targets) = 0;
     /// Adds one target.
     virtual void setInTarget(engine::Transform* target) = 0;
+};
+
+/// A gimmick pushed or walked along by taps while it holds control.
+class MoveGimmic {
+public:
+    virtual ~MoveGimmic() = default;
+    /// The tap marker is the new target of the push.
+    virtual void moveBoxPosInput(engine::Transform* movePointTran) = 0;
+    virtual void stoping() = 0;
+};
+
+/// A gimmick a ride is sent to when the rider taps it.
+class ScorpionGimmick {
+public:
+    virtual ~ScorpionGimmick() = default;
+    /// Turns toward `ride`; answers where the ride should walk, or zero when the gimmick moves the
+    /// ride itself.
+    virtual engine::Vector3 tuch(engine::Transform* ride) = 0;
+};
+
+/// A gimmick that keeps the riding player.
+class RiderModel {
+public:
+    virtual ~RiderModel() = default;
+    virtual void setRiderPlayer(PlayerCtrl* player) = 0;
 };
 
 } // namespace qmr
