@@ -6,6 +6,7 @@
 #include "input/InputScript.h"
 #include "reflect/Describer.h"
 #include "render/Renderer.h"
+#include "support/GimmickKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,18 @@
 
 namespace qmr::test {
 
-/// Stands for any gimmick, selectable object or ride: notes each call as "<object>.<operation>".
-class HubProbe : public engine::Behaviour,
-                 public EventObjectRotateBox,
-                 public MoveGimmic,
-                 public GetIsCheck,
-                 public EventObjectItem,
-                 public SEventObject,
-                 public RideParent {
+/// The carried-item side of a held gimmick, which has no kind of its own: records hand-overs and
+/// dragged points and answers `isCheck` when asked whether the gimmick is busy.
+class HubItem : public GameObjectParent, public EventObjectItem, public GetIsCheck, public SMove {
 public:
-    static std::vector<std::string>& calls() {
-        static std::vector<std::string> c;
-        return c;
-    }
     bool isCheck = false;
-
-    void note(const char* op) { calls().push_back(gameObject().name() + "." + op); }
-    void movePointClick(engine::Transform*) override { note("movePointClick"); }
-    void focusOut() override { note("focusOut"); }
-    void startPos(engine::Vector3) override { note("startPos"); }
-    void ingPos(engine::Vector3) override { note("ingPos"); }
-    void endPos(engine::Vector3) override { note("endPos"); }
-    void focusOutAction() override { note("focusOutAction"); }
-    void joyRotate(engine::Vector3) override { note("joyRotate"); }
-    void joyRotateEnd(engine::Vector3) override { note("joyRotateEnd"); }
-    void moveBoxPosInput(engine::Transform*) override { note("moveBoxPosInput"); }
+    std::vector<std::string> calls;
+    void itemAction(ThrowItem*) override { calls.push_back("itemAction"); }
+    void SetDestinationMove(engine::Vector3 point) override { calls.push_back("SetDestinationMove " + pointText(point)); }
     bool getIsCheck() override { return isCheck; }
-    void itemAction(ThrowItem*) override { note("itemAction"); }
-    void selectOn(PlayerCtrl*) override { note("selectOn"); }
-    void selectCancle() override { note("selectCancle"); }
-    void selectOff() override { note("selectOff"); }
-    void optionCall(engine::Transform*) override { note("optionCall"); }
-    void SetDestination(engine::Vector3) override { note("SetDestination"); }
-    void rideChoice(PlayerCtrl*) override { note("rideChoice"); }
-    void ResetPath() override { note("ResetPath"); }
-
-    static void describe(engine::Describer<HubProbe>& d) { d.field("isCheck", &HubProbe::isCheck); }
+    static void describe(engine::Describer<HubItem>& d) { d.field("isCheck", &HubItem::isCheck); }
 };
-QMR_REGISTER(HubProbe);
+QMR_REGISTER(HubItem);
 
 /// Counts how often the hub told it that its move was superseded.
 class MoveWatch : public engine::Behaviour {
@@ -68,18 +43,22 @@ using engine::Vector3;
 
 class MovePointTest : public PlayerTest {
 protected:
-    void SetUp() override { HubProbe::calls().clear(); }
 
     /// The floor, the player at the origin, a camera 10 m above looking straight down, probes with
     /// tags, and optionally an interface image over the bottom-left corner of the screen.
     void loadHub(bool withButton = false, std::vector<Json> extra = {}) {
         std::vector<Json> objects = {floorObject(), playerObject("player", {0, 0, 0}),
                                      object("camera", {component("Camera")}, "MainCamera", {0, 10, 0}),
-                                     object("held", {component("HubProbe")}),
-                                     object("gimmick", {component("HubProbe")}, "TRIGGER_ON", {3, 0, 3}),
-                                     object("npc", {component("HubProbe")}, "NPC"),
-                                     object("sitem", {component("HubProbe")}, "SItem"),
-                                     object("ride", {component("HubProbe")}, "RIDE"),
+                                     object("held", {component("HubItem"), component("TestGimmick"),
+                                                     component("TestSItem", {{"sMoveObj", ref("held")}}),
+                                                     component("TestRide")}),
+                                     object("rotor", {component("TestRotateBox")}),
+                                     object("gimmick", {component("TestGimmick", {{"mover", ref("gmover")}})},
+                                            "TRIGGER_ON", {3, 0, 3}),
+                                     object("gmover", {component("TestAction")}),
+                                     object("npc", {}, "NPC"),
+                                     object("sitem", {component("TestSItem")}, "SItem"),
+                                     object("ride", {component("TestRide")}, "RIDE"),
                                      object("watch", {component("MoveWatch")})};
         objects[2]["transform"]["rotation"] = {90, 0, 0};
         if (withButton) {
@@ -99,7 +78,27 @@ protected:
     }
     MovePoint& hub() { return world.get<MovePoint>("hub"); }
     engine::Transform* tran(const char* id) { return &world.object(id).transform(); }
-    HubProbe& probe(const char* id) { return world.get<HubProbe>(id); }
+    std::vector<const char*> recorders = {"held", "rotor", "gimmick", "gmover", "sitem", "ride"};
+    template <class T> T& kind(const char* id) { return world.get<T>(id); }
+    /// Every call the recording kinds got since the last look, as "<object>.<call>", then forgets them.
+    std::vector<std::string> calls() {
+        std::vector<std::string> all;
+        const auto take = [&](const char* id, auto* k) {
+            if (!k) return;
+            for (const std::string& c : k->calls) all.push_back(std::string(id) + "." + c);
+            k->calls.clear();
+        };
+        for (const char* id : recorders) {
+            engine::GameObject& o = world.object(id);
+            take(id, o.getComponent<TestGimmick>());
+            take(id, o.getComponent<HubItem>());
+            take(id, o.getComponent<TestSItem>());
+            take(id, o.getComponent<TestRide>());
+            take(id, o.getComponent<TestRotateBox>());
+            take(id, o.getComponent<TestAction>());
+        }
+        return all;
+    }
     void watchMoves() { hub().moveCheck.add(world.get<MoveWatch>("watch"), &MoveWatch::moveStop); }
     int superseded() { return world.get<MoveWatch>("watch").superseded; }
     void play(const std::string& text) {
@@ -120,25 +119,27 @@ TEST_F(MovePointTest, EachStateRoutesTapsAndDragsToItsHandler) {
         bool locked;
     };
     using P = PointState;
+    // What the held gimmick's focusOut reaches on its kind.
+    const std::vector<std::string> focusOut = {"held.resetPlayerIK", "held.resetGimmic"};
     const std::vector<Case> cases = {
-        {P::Player, "gimmick", false, {"gimmick.movePointClick"}, P::Player, false},
-        {P::Player, "sitem", false, {"sitem.selectOn"}, P::Player, false},
-        {P::Player, "ride", false, {"ride.rideChoice"}, P::Player, false},
-        {P::Player, "", false, {"held.focusOut", "held.selectCancle"}, P::Player, false},
-        {P::Player, "gimmick", true, {"held.focusOut", "held.selectCancle"}, P::Player, false},
-        {P::MoveGimmick, "player", false, {"held.focusOut"}, P::Player, false},
-        {P::MoveGimmick, "", false, {"held.moveBoxPosInput"}, P::MoveGimmick, false},
+        {P::Player, "gimmick", false, {"gmover.action"}, P::Player, false},  // its mover starts the walk
+        {P::Player, "sitem", false, {"sitem.selectOnAction"}, P::Player, false},
+        {P::Player, "ride", false, {"ride.rideChoice player"}, P::Player, false},
+        {P::Player, "", false, {focusOut[0], focusOut[1], "held.selectCancleAction"}, P::Player, false},
+        {P::Player, "gimmick", true, {focusOut[0], focusOut[1], "held.selectCancleAction"}, P::Player, false},
+        {P::MoveGimmick, "player", false, focusOut, P::Player, false},
+        {P::MoveGimmick, "", false, {"held.moveBoxPosInput hub"}, P::MoveGimmick, false},
         {P::ButtonGimmick, "", false, {}, P::ButtonGimmick, false},
-        {P::ButtonGimmick, "player", true, {"held.focusOut"}, P::Player, false},
-        {P::RotateGimmick, "player", false, {"held.focusOutAction"}, P::Player, true},
-        {P::RotateGimmick, "", false, {"held.startPos"}, P::RotateGimmick, false},
+        {P::ButtonGimmick, "player", true, focusOut, P::Player, false},
+        {P::RotateGimmick, "player", false, {"rotor.focusOutAction"}, P::Player, true},
+        {P::RotateGimmick, "", false, {"rotor.startPos 0,0,0"}, P::RotateGimmick, false},
         {P::ItemGimmick, "npc", false, {"held.itemAction"}, P::ItemGimmick, false},
-        {P::ItemGimmick, "player", false, {"held.focusOut"}, P::Player, false},
-        {P::Ride, "", false, {"held.SetDestination"}, P::Ride, false},
-        {P::Ride, "sitem", false, {"sitem.selectOn"}, P::Ride, false},
-        {P::SItem, "player", false, {"held.selectOff"}, P::SItem, true},
-        {P::SItem, "npc", false, {"held.optionCall"}, P::SItem, false},
-        {P::SItem, "", true, {"held.SetDestination"}, P::SItem, false},
+        {P::ItemGimmick, "player", false, focusOut, P::Player, false},
+        {P::Ride, "", false, {"held.SetDestination 0,0,0"}, P::Ride, false},
+        {P::Ride, "sitem", false, {"sitem.selectOnAction"}, P::Ride, false},
+        {P::SItem, "player", false, {"held.selectOffAction"}, P::SItem, true},
+        {P::SItem, "npc", false, {"held.optionAction"}, P::SItem, false},
+        {P::SItem, "", true, {"held.SetDestinationMove 0,0,0"}, P::SItem, false},
         {P::Mirror, "gimmick", false, {}, P::Mirror, false},
     };
     loadHub();
@@ -147,14 +148,14 @@ TEST_F(MovePointTest, EachStateRoutesTapsAndDragsToItsHandler) {
         MovePoint& h = hub();
         h.resetMovePoint();
         h.isInputLock = false;
-        h.ctrlGimmic = &probe("held");
-        h.rotateGimmic = &probe("held");
-        h.ctrlVantleGimmic = &probe("held");
-        h.rideObject = &probe("held");
+        h.ctrlGimmic = &kind<TestGimmick>("held");
+        h.rotateGimmic = &kind<TestRotateBox>("rotor");
+        h.ctrlVantleGimmic = &kind<TestSItem>("held");
+        h.rideObject = &kind<TestRide>("held");
         h.pointState = c.state;
-        HubProbe::calls().clear();
+        calls();
         h.checkMoveState(*c.target ? tran(c.target) : &h.transform(), c.drag);
-        EXPECT_EQ(HubProbe::calls(), c.calls);
+        EXPECT_EQ(calls(), c.calls);
         EXPECT_EQ(h.pointState, c.after);
         EXPECT_EQ(h.isInputLock, c.locked);
     }
@@ -165,12 +166,12 @@ TEST_F(MovePointTest, TheSelectedGimmickIgnoresASecondTapAndEmptyStatesFallBackT
     MovePoint& h = hub();
     h.checkMoveState(tran("gimmick"), false);
     h.checkMoveState(tran("gimmick"), false);
-    EXPECT_EQ(HubProbe::calls(), std::vector<std::string>{"gimmick.movePointClick"});
+    EXPECT_EQ(calls(), std::vector<std::string>{"gmover.action"});
     EXPECT_TRUE(MovePoint::isGimmickSelect);
 
     // A tap elsewhere drops the selected gimmick.
     h.checkMoveState(tran("watch"), false);
-    EXPECT_EQ(HubProbe::calls().back(), "gimmick.focusOut");
+    EXPECT_EQ(calls().back(), "gimmick.resetGimmic");  // its focusOut ran
     EXPECT_FALSE(MovePoint::isGimmickSelect);
     EXPECT_FALSE(h.ctrlGimmic);
 
@@ -198,15 +199,15 @@ TEST_F(MovePointTest, HandOverAcceptsOnlyTheHeldObject) {
     EXPECT_EQ(h.pointState, PointState::Player);
     EXPECT_TRUE(loggedPart("이건 뭔가 잘못됐어"));
 
-    h.ctrlVantleGimmic = &probe("sitem");
+    h.ctrlVantleGimmic = &kind<TestSItem>("sitem");
     EXPECT_FALSE(h.onGimmic(tran("sitem"), PointState::Player, JoyState::MoveBox));  // same state: refused
     EXPECT_TRUE(h.onGimmic(tran("sitem"), PointState::SItem, JoyState::MoveBox));
     EXPECT_EQ(h.joyState, JoyState::MoveBox);
 
-    h.setGimmic(1, &probe("gimmick"), JoyState::RotateBox, true);
+    h.setGimmic(1, &kind<TestGimmick>("gimmick"), JoyState::RotateBox, true);
     EXPECT_EQ(h.pointState, PointState::RotateGimmick);
     EXPECT_TRUE(h.isJoyMoveLock);
-    h.ctrlGimmic = &probe("gimmick");
+    h.ctrlGimmic = &kind<TestGimmick>("gimmick");
     h.onPlayer(tran("npc"));
     EXPECT_TRUE(logged("사용하던 기믹이 아니라 플레이어에게 주도권을 돌려줄수 없음"));
     h.onPlayer(tran("gimmick"));
@@ -219,8 +220,8 @@ TEST_F(MovePointTest, HandOverAcceptsOnlyTheHeldObject) {
 TEST_F(MovePointTest, AFullResetClearsEveryHoldAndFiresTheMoveCallbackOnce) {
     loadHub();
     MovePoint& h = hub();
-    h.setRide(&probe("ride"));
-    h.ctrlGimmic = &probe("held");
+    h.setRide(&kind<TestRide>("ride"));
+    h.ctrlGimmic = &kind<TestGimmick>("held");
     h.isJoyMoveLock = true;
     watchMoves();
     h.resetPlayer(true, true, 0, true);
@@ -229,7 +230,7 @@ TEST_F(MovePointTest, AFullResetClearsEveryHoldAndFiresTheMoveCallbackOnce) {
     EXPECT_FALSE(h.isJoyMoveLock);
     EXPECT_EQ(superseded(), 1);
     EXPECT_TRUE(h.moveCheck.empty());
-    EXPECT_TRUE(HubProbe::calls().empty());  // the ride's path is not stopped, nothing is told
+    EXPECT_TRUE(calls().empty());  // the ride's path is not stopped, nothing is told
 }
 
 TEST_F(MovePointTest, ATimedUnlockRunsOnRealTimeWhileTimeIsStopped) {
@@ -274,7 +275,7 @@ TEST_F(MovePointTest, PressesOverTheInterfaceOrInStoppedTimeMoveNothing) {
 
     // In stopped time a press is no press: the hold re-casts once, then game time stands still.
     GameManager::instens->stopTime();
-    HubProbe::calls().clear();
+    calls();
     play("0.5 down 800 675\n0.6 move 800 225\n0.9 up 800 225\n");  // times on the run's clock
     world.stepSeconds(0.8f);
     EXPECT_TRUE(h.isTimeStop);
@@ -318,8 +319,9 @@ TEST_F(MovePointTest, ATappedPropPulsesAndGetsItsFirstColourBackWhenSwitchedOff)
                               component("Renderer", {{"material", {{"colors", {{{"key", "_EmissionColor"},
                                                                                  {"value", {0.2, 0.3, 0.4, 1}}}}}}}}),
                               component("GameObjectParent", {{"outLineRenderer", {ref("prop")}}}),
-                              component("HubProbe")},
+                              component("TestGimmick", {{"mover", ref("gmover")}})},
                              "TRIGGER_ON", {0, 0.5f, 2.89f})});
+    recorders.push_back("prop");
     auto& material = world.get<engine::Renderer>("prop").material();
     const auto emission = [&] { return material.getColor("_EmissionColor"); };
     play("0.2 down 800 675\n0.2 up 800 675\n");
@@ -328,7 +330,7 @@ TEST_F(MovePointTest, ATappedPropPulsesAndGetsItsFirstColourBackWhenSwitchedOff)
     EXPECT_NEAR(emission().r, 0.4, 0.15);  // about 0.6 s darker than white
     EXPECT_NEAR(emission().g, emission().r, 1e-6);
     EXPECT_TRUE(material.isKeywordEnabled("_EMISSION"));
-    EXPECT_EQ(HubProbe::calls(), std::vector<std::string>{"prop.movePointClick"});
+    EXPECT_EQ(calls(), std::vector<std::string>{"gmover.action"});
 
     // Stopped time holds the brightness; switching off still restores.
     GameManager::instens->stopTime();
