@@ -14,16 +14,21 @@ MovePoint* hubFor(const engine::Component& caller) {
 }
 } // namespace
 
-// MovePoint has no hand-over, pad-marker or outline step to call: these find the hub, answer
-// "not taken" and change nothing.
-bool onGimmic(const engine::Component& caller, engine::Transform*, const std::string&) {
-    hubFor(caller);
-    return false;
+bool onGimmic(const engine::Component& caller, engine::Transform* gimmick, const std::string& state) {
+    MovePoint* hub = hubFor(caller);
+    if (!hub) return false;
+    hub->onGimmic(gimmick, state);
+    const PointState now = hub->pointState;
+    return enumEntries(now)[static_cast<int>(now)].name == state;
 }
 
-void joyCheckState(const engine::Component& caller, engine::Transform*) { hubFor(caller); }
+void joyCheckState(const engine::Component& caller, engine::Transform* target) {
+    if (MovePoint* hub = hubFor(caller)) hub->joyCheckState(target);
+}
 
-void outLineOff(const engine::Component& caller) { hubFor(caller); }
+void outLineOff(const engine::Component& caller) {
+    if (MovePoint* hub = hubFor(caller)) hub->outLineOff();
+}
 
 void joyMoveLockOn(const engine::Component& caller) {
     if (MovePoint* hub = hubFor(caller)) hub->isJoyMoveLock = true;

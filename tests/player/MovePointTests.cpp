@@ -2,6 +2,7 @@
 // pointer input from a camera over a floor.
 #include "player/PlayerScene.h"
 
+#include "gimmicks/HubCalls.h"
 #include "input/Input.h"
 #include "input/InputScript.h"
 #include "reflect/Describer.h"
@@ -215,6 +216,22 @@ TEST_F(MovePointTest, HandOverAcceptsOnlyTheHeldObject) {
     EXPECT_FALSE(h.isJoyMoveLock);
     EXPECT_FALSE(h.rotateGimmic);
     EXPECT_TRUE(h.ctrlVantleGimmic);  // the selectable object stays
+}
+
+TEST_F(MovePointTest, GimmicksReachTheHubThroughTheirCalls) {
+    loadHub();
+    MovePoint& h = hub();
+    // The pad marker jumps to a selectable object: the stick is locked and the object is tapped.
+    hub::joyCheckState(kind<TestSItem>("sitem"), tran("sitem"));
+    EXPECT_TRUE(h.isJoyMoveLock);
+    EXPECT_EQ(calls(), std::vector<std::string>{"sitem.selectOnAction"});
+
+    // Only the held gimmick's hand-over is taken, and the answer says so.
+    h.ctrlGimmic = &kind<TestGimmick>("held");
+    EXPECT_TRUE(hub::onGimmic(kind<TestGimmick>("held"), tran("held"), "MoveGimmick"));
+    EXPECT_EQ(h.pointState, PointState::MoveGimmick);
+    EXPECT_FALSE(hub::onGimmic(kind<TestGimmick>("gimmick"), tran("gimmick"), "ButtonGimmick"));
+    EXPECT_EQ(h.pointState, PointState::MoveGimmick);
 }
 
 TEST_F(MovePointTest, AFullResetClearsEveryHoldAndFiresTheMoveCallbackOnce) {
