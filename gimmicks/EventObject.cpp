@@ -1,6 +1,6 @@
 #include "gimmicks/EventObject.h"
 
-#include "actions/ActionEvent.h"
+#include "actions/ActionMoving.h"
 #include "frame/GameManager.h"
 #include "gimmicks/EventTrigger.h"
 #include "gimmicks/HubCalls.h"
@@ -38,12 +38,16 @@ void EventObject::awake() {
     addMover(*trigger);
 }
 
-// The walk-to-trigger mover kind is not among the action kinds: a gimmick walks with the mover
-// its scene data sets, and this adds none.
-void EventObject::addMover(EventTrigger&) {}
+void EventObject::addMover(EventTrigger& target) {
+    ActionMoving& walk = gameObject().addComponent<ActionMoving>();
+    walk.setTarget(&target.transform(), true, true, nullptr);
+    walk.setEventGimmick(this);
+    if (!outLineRenderer.empty()) walk.outlineParent = this;
+    mover = &walk;
+}
 
 void EventObject::stopMover() {
-    if (ActionEvent* m = mover.get()) m->actionStop();
+    if (ActionMoving* m = mover.get()) m->checkStop();
 }
 
 // ---- interfaces ----
@@ -83,7 +87,7 @@ void EventObject::movePointClick(engine::Transform* playerTran) {
         pivot->setEulerAngles({0, yaw, 0});
     }
     setPlayerCtrl(playerTran);
-    if (ActionEvent* m = mover.get()) m->action();
+    if (ActionMoving* m = mover.get()) m->action();
 }
 
 void EventObject::setPlayerCtrl(engine::Transform* tran) {

@@ -27,6 +27,7 @@
 namespace qmr {
 
 class ActionEvent;
+class ActionMoving;
 class EventTrigger;
 class PlayerCtrl;
 class StoryManagerBase;
@@ -48,7 +49,7 @@ public:
     engine::Ref<engine::Transform> ik_Pivot;     // yawed to face the player on tap
     engine::Ref<StoryManagerBase> storyManager;  // the relay on the same object
     engine::Ref<EventTrigger> trigger;           // where the player stands; the first child trigger
-    engine::Ref<ActionEvent> mover;              // walks the player to the trigger
+    engine::Ref<ActionMoving> mover;             // walks the player to the trigger
 
     /// Creation step: finds the relay and the trigger, and adds the mover. Kinds with a creation
     /// step of their own call this one inside it.
@@ -118,7 +119,7 @@ protected:
     /// Adds the walk-to-trigger mover to this object and aims it at `target` (arrival checked,
     /// destination forced, no slow-down), with this gimmick as the one it hands over to.
     void addMover(EventTrigger& target);
-    /// Ends the mover's arrival watch.
+    /// Cancels the mover's walk (its arrival watch and slow-down).
     void stopMover();
 
 private:

@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -274,6 +275,18 @@ template <class T, size_t N> struct Codec<std::array<T, N>> {
         nlohmann::json a = nlohmann::json::array();
         for (const T& item : v) a.push_back(Codec<T>::write(item, c));
         return a;
+    }
+};
+
+/// An optional value: null is none, anything else the value.
+template <class T> struct Codec<std::optional<T>> {
+    static void read(const nlohmann::json& j, std::optional<T>& out, ReadContext& c) {
+        if (j.is_null()) { out.reset(); return; }
+        if (!out) out.emplace();
+        Codec<T>::read(j, *out, c);
+    }
+    static nlohmann::json write(const std::optional<T>& v, WriteContext& c) {
+        return v ? Codec<T>::write(*v, c) : nlohmann::json();
     }
 };
 

@@ -45,7 +45,7 @@ struct GimmickStage {
         world.load(scene({obj("gimmick", {comp("TestGimmick", gimmickFields), relay}, {{"children", children}}),
                           obj("selectOn", {comp("TestAction")}), obj("selectOff", {comp("TestAction")}),
                           obj("lookOn", {comp("TestAction")}), obj("ready", {comp("TestAction")}),
-                          obj("end", {comp("TestAction")}), obj("walk", {comp("TestAction")}),
+                          obj("end", {comp("TestAction")}), obj("walk", {comp("TestMoving")}),
                           obj("hero", {comp("PlayerCtrl")}, {{"tag", "PLAYER"}})}));
     }
     TestGimmick& gimmick() { return world.get<TestGimmick>("gimmick"); }
@@ -70,15 +70,36 @@ TEST(EventObjectCreation, TakesTheRelayAndTheFirstActiveChildTrigger) {
 TEST(EventObjectCreation, AGimmickWithAMoverLooksForNoTrigger) {
     World world;
     world.load(scene({obj("gimmick", {comp("TestGimmick", {{"mover", ref("walk")}})}, {{"children", {obj("spot", {comp("TestTrigger")})}}}),
-                      obj("walk", {comp("TestAction")})}));
+                      obj("walk", {comp("TestMoving")})}));
     EXPECT_FALSE(world.get<TestGimmick>("gimmick").trigger);
+}
+
+TEST(EventObjectCreation, AGimmickWithATriggerAddsItsWalkToIt) {
+    for (bool glows : {false, true}) {
+        SCOPED_TRACE(glows ? "with outline renderers" : "without outline renderers");
+        World world;
+        Json fields = Json::object();
+        if (glows) fields["outLineRenderer"] = {ref("lid")};
+        world.load(scene({obj("gimmick", {comp("TestGimmick", fields)},
+                              {{"children", {obj("spot", {comp("TestTrigger")}), obj("lid", {comp("Renderer")})}}})}));
+        TestGimmick& g = world.get<TestGimmick>("gimmick");
+        ActionMoving* walk = g.mover.get();
+        ASSERT_NE(walk, nullptr);
+        EXPECT_EQ(walk, world.object("gimmick").getComponent<ActionMoving>()) << "on the gimmick's own object";
+        EXPECT_EQ(walk->targetTran.get(), &world.object("spot").transform());
+        EXPECT_TRUE(walk->arriveCheck);
+        EXPECT_TRUE(walk->isEnforcemen);
+        EXPECT_FALSE(walk->speedDelay);
+        EXPECT_EQ(walk->eventObj.get(), &g);
+        EXPECT_EQ(walk->outlineParent.get(), glows ? &g : nullptr);
+    }
 }
 
 TEST(EventObjectTap, TurnsThePivotToThePlayerTakesThePlayerAndStartsTheWalk) {
     World world;
     world.load(scene({obj("gimmick", {comp("TestGimmick", {{"ik_Pivot", ref("pivot")}, {"mover", ref("walk")}})}),
                       obj("pivot", {}, {{"transform", {{"position", {0, 0, 0}}}}}),
-                      obj("walk", {comp("TestAction")}),
+                      obj("walk", {comp("TestMoving")}),
                       obj("hero", {comp("PlayerCtrl")}, {{"tag", "PLAYER"}, {"transform", {{"position", {3, 0, 3}}}}}),
                       obj("stranger", {comp("PlayerCtrl")})}));
     TestGimmick& g = world.get<TestGimmick>("gimmick");
@@ -89,7 +110,7 @@ TEST(EventObjectTap, TurnsThePivotToThePlayerTakesThePlayerAndStartsTheWalk) {
     engine::Vector3 forward = world.object("pivot").transform().forward();
     EXPECT_NEAR(forward.x, std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4f);
-    EXPECT_EQ(world.get<TestAction>("walk").calls, (Calls{"action", "action"}));
+    EXPECT_EQ(world.get<TestMoving>("walk").calls, (Calls{"action", "action"}));
 }
 
 TEST(EventObjectArrival, RunsTheKindsStepAndOpensTheSelectionOnce) {
@@ -214,10 +235,12 @@ TEST(EventObjectPad, ButtonsAnswerTheStateTheyWereGiven) {
         SCOPED_TRACE(c.name);
         World world;
         world.load(scene({obj("gimmick", {comp("TestGimmick", {{"mover", ref("walk")}})}),
-                          obj("box", {comp("TestRotateBox")}), obj("walk", {comp("TestAction")})}));
+                          obj("box", {comp("TestRotateBox")}), obj("walk", {comp("TestMoving")})}));
+        TestMoving& walk = world.get<TestMoving>("walk");
+        walk.isChecking = true;  // a walk to the gimmick is watched
         EXPECT_EQ(world.get<TestGimmick>("gimmick").inputJoyBtn(c.btn, c.now), c.plain);
         EXPECT_EQ(world.get<TestRotateBox>("box").inputJoyBtn(c.btn, c.now), c.rotateBox);
-        EXPECT_EQ(world.get<TestAction>("walk").calls, c.stopsWalk ? Calls{"actionStop"} : Calls{});
+        EXPECT_EQ(walk.isChecking, !c.stopsWalk);
     }
 }
 

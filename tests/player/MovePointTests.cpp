@@ -56,7 +56,7 @@ protected:
                                      object("rotor", {component("TestRotateBox")}),
                                      object("gimmick", {component("TestGimmick", {{"mover", ref("gmover")}})},
                                             "TRIGGER_ON", {3, 0, 3}),
-                                     object("gmover", {component("TestAction")}),
+                                     object("gmover", {component("TestMoving")}),
                                      object("npc", {}, "NPC"),
                                      object("sitem", {component("TestSItem")}, "SItem"),
                                      object("ride", {component("TestRide")}, "RIDE"),
@@ -97,6 +97,7 @@ protected:
             take(id, o.getComponent<TestRide>());
             take(id, o.getComponent<TestRotateBox>());
             take(id, o.getComponent<TestAction>());
+            take(id, o.getComponent<TestMoving>());
         }
         return all;
     }

@@ -109,6 +109,9 @@ void TestAction::describe(engine::Describer<TestAction>& d) {
 }
 QMR_REGISTER(TestAction);
 
+void TestMoving::describe(engine::Describer<TestMoving>& d) { d.base<ActionMoving>(); }
+QMR_REGISTER(TestMoving);
+
 // ---- TestRide ----
 
 void TestRide::move(engine::Vector3 dir) { calls.push_back("move " + pointText(dir)); }

@@ -3,6 +3,7 @@
 // into `calls` ("name" or "name arg"), in order, so a test can check what reached it and when.
 // Naming a kind in a test (world.get<TestGimmick>) links its scene-data registration in.
 #include "actions/ActionEvent.h"
+#include "actions/ActionMoving.h"
 #include "creatures/CreatureInterfaces.h"
 #include "creatures/RideParent.h"
 #include "gimmicks/EventObject.h"
@@ -118,6 +119,17 @@ public:
     void actionStop() override;
 
     static void describe(engine::Describer<TestAction>& d);
+};
+
+/// A gimmick's walk-to-trigger mover that records its starts instead of walking.
+class TestMoving : public ActionMoving {
+public:
+    std::vector<std::string> calls;
+
+    using ActionMoving::action;
+    void action() override { calls.push_back("action"); }
+
+    static void describe(engine::Describer<TestMoving>& d);
 };
 
 /// A ride that records what the hub sends it; rideChoice records, then logs as the base does.
