@@ -39,10 +39,15 @@ private:
         detail::SceneOrder::Key key;
         ObjectId id;
     };
+    /// Whether order_ no longer matches the animators or the scenes' order.
+    bool orderStale();
+
     std::vector<Animator*> animators_;
-    // Reused each frame, so the phase does not allocate once warm.
+    // Sorted again only when an animator comes or goes or a scene's order changes.
     std::vector<Entry> order_;
-    std::vector<const Scene*> scenes_;
+    bool listChanged_ = true;
+    std::vector<std::pair<const Scene*, uint64_t>> scenes_;  // frame scenes and their order versions
+    std::vector<std::pair<const Scene*, uint64_t>> nowScenes_;
 };
 
 } // namespace engine

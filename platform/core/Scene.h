@@ -39,6 +39,9 @@ public:
         walk([&](GameObject& o) { return f(o) ? Walk::into : Walk::over; });
     }
 
+    /// Changes whenever the scene's object order does (an object made, moved, reparented or gone).
+    uint64_t orderVersion() const { return order_.version(); }
+
     /// While true, new objects and components wait for finishConstruction() before their awake.
     bool constructing = false;
 
