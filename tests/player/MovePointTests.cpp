@@ -509,6 +509,8 @@ TEST_F(MovePointTest, TheMarkerTriggerHighlightsAndListsOnlyTaggedOutlinedObject
     std::vector<Json> props;
     for (const Case& c : cases) props.push_back(c.prop);
     props.back()["layer"] = 10;
+    // Two colliders of one object enter twice; the object is listed once.
+    props.front()["components"].push_back(component("BoxCollider", {{"size", {0.5, 0.5, 0.5}}}));
     const uint32_t gimmicks = 1u << 10;
     loadHub(false, props,
             {{"inputType", "joypad"}, {"masks", {{{"pointState", "Player"}, {"layer", gimmicks}}}}},
