@@ -67,6 +67,19 @@ engine::Vector3 pointerViewport(engine::Vector2 pixel) {
     return cam ? cam->screenToViewportPoint({pixel.x, pixel.y, 0}) : engine::Vector3::zero();
 }
 
+/// The cursor's layout: it sits beside the object's transform, not in its place.
+engine::RectTransform* cursorLayout(engine::Image* cursor) {
+    return cursor ? cursor->gameObject().getComponent<engine::RectTransform>() : nullptr;
+}
+
+/// Where the aiming cursor shows. Interface objects are laid out in screen pixels, so their rect
+/// says it; a cursor that is a scene object is projected through the camera.
+engine::Vector2 cursorScreenPoint(engine::Image& cursor, engine::Camera& cam) {
+    if (engine::RectTransform* rt = cursorLayout(&cursor)) return rt->screenPivot();
+    const engine::Vector3 screen = cam.worldToScreenPoint(cursor.transform().position());
+    return {screen.x, screen.y};
+}
+
 /// The stick turned by the main camera's heading, flat on the floor; zero without a camera.
 engine::Vector3 camAngleDir(engine::Vector3 stick) {
     engine::Camera* cam = engine::Camera::main();
@@ -273,11 +286,10 @@ void MovePoint::inputJoypadControl() {
             if (EventObjectRotateBox* r = rotateGimmic.get()) r->joyRotate(stick);
             break;
         case JoyState::ItemThrow:
-            if (engine::Image* c = cursor.get()) {
+            if (engine::RectTransform* rt = cursorLayout(cursor.get())) {
                 const float x = stick.x * screenWidthUnit * frameTime() * cursorSpeed;
                 const float z = stick.z * screenHeightUnit * frameTime() * cursorSpeed;
-                if (auto* rt = dynamic_cast<engine::RectTransform*>(&c->transform()))
-                    rt->setAnchoredPosition(rt->anchoredPosition() + engine::Vector2{x, z});
+                rt->setAnchoredPosition(rt->anchoredPosition() + engine::Vector2{x, z});
             }
             break;
         }
@@ -289,10 +301,9 @@ void MovePoint::inputJoypadControl() {
 
     if (joyState == JoyState::ItemThrow && cursor) {
         if (engine::Camera* cam = engine::Camera::main()) {
-            const engine::Vector3 screen = cam->worldToScreenPoint(cursor->transform().position());
             engine::Transform* body = nullptr;
             engine::Transform* coll = nullptr;
-            if (castPointer({screen.x, screen.y}, body, coll)) {
+            if (castPointer(cursorScreenPoint(*cursor, *cam), body, coll)) {
                 if (ctrlPlayer && ctrlPlayer->agent) ctrlPlayer->agent->lookAtYSynk(pointHitPoint);
                 GameObjectParent* p = outlined(body->gameObject());
                 if (p && !isMovieREC) setOutLine(p->outLineRenderer);
@@ -310,8 +321,7 @@ void MovePoint::inputJoypadControl() {
             const JoyState next = pad->inputJoyBtn(BtnType::A, joyState);
             if (next == joyState) return;  // the gimmick kept the state: B waits for another frame
             if (next == JoyState::ItemThrow && cursor) {
-                if (auto* rt = dynamic_cast<engine::RectTransform*>(&cursor->transform()))
-                    rt->setAnchoredPosition({0, 0});
+                if (engine::RectTransform* rt = cursorLayout(cursor.get())) rt->setAnchoredPosition({0, 0});
                 cursor->gameObject().setActive(true);
                 joyState = JoyState::ItemThrow;
             }

@@ -82,6 +82,15 @@ struct Played {
         const json* o = object(name);
         return o ? o->at("transform").at("rotation").at(1).get<float>() : std::numeric_limits<float>::quiet_NaN();
     }
+    /// The emission colour of the renderer on object `name`.
+    std::array<float, 4> emission(const std::string& name) const {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const json material = fields(name, "Renderer")["material"];
+        if (material.is_object())
+            for (const json& c : material["colors"])
+                if (c["key"] == "_EmissionColor") return c["value"].get<std::array<float, 4>>();
+        return {nan, nan, nan, nan};
+    }
     /// The fields of the first component `type` of object `name`.
     json fields(const std::string& name, const std::string& type) const {
         if (const json* o = object(name))
@@ -121,6 +130,26 @@ protected:
         r.dumpText = readFile(dir / "dump.json");
         r.dump = json::parse(r.dumpText, nullptr, false);
         return r;
+    }
+
+    /// The options that play `script` as the run's input.
+    std::vector<std::string> input(const std::string& script) const {
+        const fs::path file = dir / "input.txt";
+        std::ofstream(file, std::ios::binary) << script;
+        return {"--input", file.string()};
+    }
+    /// A copy of the bundled content whose stage hub takes `fields`, as the options that run it.
+    std::vector<std::string> stageHubWith(const json& fields) const {
+        const fs::path content = dir / "content";
+        fs::copy(fs::path(QMR_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+        const fs::path scene = content / "scenes" / "TEMPLE.json";
+        json stage = json::parse(readFile(scene));
+        for (json& o : stage["objects"])
+            if (o["name"] == "MovePoint")
+                for (json& c : o["components"])
+                    if (c["type"] == "MovePoint") c["fields"].update(fields);
+        std::ofstream(scene, std::ios::binary) << stage.dump(2);
+        return {"--content", content.string()};
     }
 
     json saveFile() const { return json::parse(readFile(saves() / "saveData.json"), nullptr, false); }
@@ -248,4 +277,78 @@ TEST_F(BundledGame, TwoRunsOfTheFirstStageDumpTheSame) {
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_FALSE(first.dumpText.empty());
     EXPECT_TRUE(first.dumpText == second.dumpText) << "the runs differ";
+}
+
+// Taps on the first stage. The stage opens at about 1.3 s of the run and its walk zone starts the
+// player off at about 1.8 s; until then the camera rig stands on the player's start, and these
+// pixels show: (709, 648) the floor at (-4, 0, -4), (1073, 428) the top of the brazier at
+// (4, 1, -4), (1460, 760) the menu button in the top right corner with the floor at (2.6, 0, 6)
+// behind it. A camera that follows the player may have moved a little by the tap.
+constexpr float tapHitRange = 0.3f;
+
+TEST_F(BundledGame, AFloorTapOnTheFirstStageWalksThePlayerToTheMarkerWhereTheTapHit) {
+    const Played r = play(input("1.9 down 709 648\n1.95 up 709 648\n"), 8);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto marker = r.position("MovePoint");
+    EXPECT_NEAR(marker[0], -4, tapHitRange);
+    EXPECT_NEAR(marker[1], 0, 0.01f) << "on the floor";
+    EXPECT_NEAR(marker[2], -4, tapHitRange);
+    const auto player = r.position("Zuror");
+    EXPECT_LT(std::hypot(player[0] - marker[0], player[2] - marker[2]), 0.3f) << "the tap took over the walk";
+    EXPECT_EQ(r.fields("MovePoint", "MovePoint")["pointState"], "Player");
+}
+
+TEST_F(BundledGame, ATapOnTheButtonAreaChangesNothingButTheHoldClock) {
+    const Played untouched = play({}, 3);
+    fs::remove_all(saves());
+    const Played tapped = play(input("1.9 down 1460 760\n1.95 up 1460 760\n"), 3);
+    ASSERT_EQ(tapped.exitCode, 0);
+    // The press still sets when a held press may be sampled again; nothing else differs.
+    auto withoutHoldClock = [](json dump) {
+        for (json& scene : dump["scenes"])
+            for (json& o : scene["objects"])
+                if (o["name"] == "MovePoint")
+                    for (json& c : o["components"])
+                        if (c["type"] == "MovePoint") c["fields"].erase("dragTime");
+        return dump;
+    };
+    EXPECT_GT(tapped.fields("MovePoint", "MovePoint")["dragTime"].get<double>(), 1.9);
+    EXPECT_TRUE(withoutHoldClock(untouched.dump) == withoutHoldClock(tapped.dump)) << "the tap moved something";
+}
+
+TEST_F(BundledGame, StickInputWalksThePlayerTheWayTheCameraLooks) {
+    std::vector<std::string> options = stageHubWith({{"inputType", "joypad"}});
+    const std::vector<std::string> stick = input("1.9 axis moveY 1\n3.4 axis moveY 0\n");
+    options.insert(options.end(), stick.begin(), stick.end());
+    const Played r = play(options, 5);
+    ASSERT_EQ(r.exitCode, 0);
+    // The camera looks along (-1, 0, 1) on the floor; the player starts at (0, 0, -6).
+    const auto player = r.position("Zuror");
+    const float dx = player[0], dz = player[2] + 6;
+    EXPECT_GT(std::hypot(dx, dz), 2.0f) << "the stick walked the player";
+    EXPECT_NEAR(std::atan2(dx, dz) * 180 / 3.14159265f, -45, 5) << "heading";
+    const auto marker = r.position("MovePoint");
+    EXPECT_LT(std::hypot(marker[0] - player[0], marker[2] - player[2]), 1.05f) << "the marker leads by a step";
+}
+
+TEST_F(BundledGame, ATappedBrazierGlowsUntilTheNextTapAndGetsItsColoursBack) {
+    const Played lit = play(input("1.9 down 1073 428\n1.95 up 1073 428\n"), 3);
+    ASSERT_EQ(lit.exitCode, 0);
+    const auto marker = lit.position("MovePoint");
+    EXPECT_NEAR(marker[1], 1, 0.01f) << "the tap hit the brazier's top";
+    for (const char* part : {"Brazier", "Bowl"}) {
+        SCOPED_TRACE(part);
+        const auto e = lit.emission(part);
+        // About a second into the pulse from white: every channel the same, near black.
+        EXPECT_NEAR(e[0], 0.13f, 0.05f);
+        EXPECT_FLOAT_EQ(e[1], e[0]);
+        EXPECT_FLOAT_EQ(e[2], e[0]);
+    }
+
+    fs::remove_all(saves());
+    const Played after = play(input("1.9 down 1073 428\n1.95 up 1073 428\n2.5 down 709 648\n2.55 up 709 648\n"), 3);
+    ASSERT_EQ(after.exitCode, 0);
+    EXPECT_EQ(after.emission("Brazier"), (std::array<float, 4>{0.1f, 0.05f, 0, 1}));
+    EXPECT_EQ(after.emission("Bowl"), (std::array<float, 4>{0.3f, 0.1f, 0, 1}));
+    EXPECT_EQ(after.fields("Bowl", "Renderer")["material"]["keywords"], json::array({"_EMISSION"}));
 }

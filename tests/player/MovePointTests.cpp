@@ -8,6 +8,7 @@
 #include "reflect/Describer.h"
 #include "render/Renderer.h"
 #include "support/GimmickKinds.h"
+#include "ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,68 @@ public:
 };
 QMR_REGISTER(MoveWatch);
 
+/// A pad target that records each button it is handed ("A Idle") and answers as told.
+class PadAnswer : public GameObjectParent, public JoyPadInput {
+public:
+    JoyState answerA = JoyState::Idle;
+    JoyState answerB = JoyState::Idle;
+    std::vector<std::string> calls;
+    JoyState inputJoyBtn(BtnType btn, JoyState now) override {
+        calls.push_back(std::string(enumEntries(btn)[static_cast<int>(btn)].name) + " " +
+                        enumEntries(now)[static_cast<int>(now)].name);
+        return btn == BtnType::A ? answerA : answerB;
+    }
+    static void describe(engine::Describer<PadAnswer>& d) {
+        d.base<GameObjectParent>();
+        d.field("answerA", &PadAnswer::answerA);
+        d.field("answerB", &PadAnswer::answerB);
+    }
+};
+QMR_REGISTER(PadAnswer);
+
 namespace {
 
+using engine::Vector2;
 using engine::Vector3;
+
+/// A 1 m box on layer `layer` whose renderer has an emission colour and is its own outline.
+Json glowingBox(const std::string& id, const std::string& tag, Vector3 at, int layer = 10) {
+    Json o = object(id,
+                    {component("BoxCollider", {{"size", {1, 1, 1}}}),
+                     component("Renderer", {{"material", {{"colors", {{{"key", "_EmissionColor"},
+                                                                        {"value", {0.2, 0.3, 0.4, 1}}}}}}}}),
+                     component("GameObjectParent", {{"outLineRenderer", {ref(id)}}})},
+                    tag, at);
+    o["layer"] = layer;
+    return o;
+}
+
+/// A canvas holding the hidden aiming cursor, pinned to the middle of the screen.
+Json cursorCanvas() {
+    Json cursor = {{"id", "cursor"},
+                   {"name", "cursor"},
+                   {"active", false},
+                   {"components",
+                    {component("RectTransform", {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}},
+                                                 {"sizeDelta", {40, 40}}}),
+                     component("Image", {{"raycastTarget", false}})}}};
+    return {{"id", "hud"},
+            {"name", "hud"},
+            {"components", {component("Canvas"), component("RectTransform")}},
+            {"children", {cursor}}};
+}
 
 class MovePointTest : public PlayerTest {
 protected:
+    // The mask table outlives scenes; each test starts from none.
+    MovePointTest() { MoveMask::maskList().clear(); }
+    ~MovePointTest() override { MoveMask::maskList().clear(); }
 
     /// The floor, the player at the origin, a camera 10 m above looking straight down, probes with
-    /// tags, and optionally an interface image over the bottom-left corner of the screen.
-    void loadHub(bool withButton = false, std::vector<Json> extra = {}) {
+    /// tags, and optionally an interface image over the bottom-left corner of the screen. The hub
+    /// takes `hubFields` and carries `hubParts` besides itself.
+    void loadHub(bool withButton = false, std::vector<Json> extra = {}, Json hubFields = Json::object(),
+                 std::vector<Json> hubParts = {}) {
         std::vector<Json> objects = {floorObject(), playerObject("player", {0, 0, 0}),
                                      object("camera", {component("Camera")}, "MainCamera", {0, 10, 0}),
                                      object("held", {component("HubItem"), component("TestGimmick"),
@@ -75,7 +128,14 @@ protected:
                                {"children", {button}}});
         }
         for (Json& o : extra) objects.push_back(std::move(o));
-        load(std::move(objects));
+        for (Json& o : stageFrame()) {
+            if (o["id"] == "hub") {
+                o["components"][0]["fields"] = hubFields;
+                for (Json& c : hubParts) o["components"].push_back(std::move(c));
+            }
+            objects.push_back(std::move(o));
+        }
+        load(std::move(objects), false);
     }
     MovePoint& hub() { return world.get<MovePoint>("hub"); }
     engine::Transform* tran(const char* id) { return &world.object(id).transform(); }
@@ -101,6 +161,8 @@ protected:
         }
         return all;
     }
+    float emission(const char* id) { return world.get<engine::Renderer>(id).material().getColor("_EmissionColor").r; }
+    engine::RectTransform& cursorLayout() { return *world.object("cursor").getComponent<engine::RectTransform>(); }
     void watchMoves() { hub().moveCheck.add(world.get<MoveWatch>("watch"), &MoveWatch::moveStop); }
     int superseded() { return world.get<MoveWatch>("watch").superseded; }
     void play(const std::string& text) {
@@ -328,6 +390,166 @@ TEST_F(MovePointTest, TheStickWalksThePlayerAndActsAgainAfterRest) {
     play("0.1 axis moveX 1\n");
     world.stepSeconds(0.5f);
     EXPECT_EQ(world.object("hub").transform().position(), marker);
+}
+
+TEST_F(MovePointTest, PadButtonsGoToTheTargetAndTheHubKeepsOnlyTheAnswersThatAreItsOwn) {
+    struct Case {
+        const char* name;
+        JoyState before;
+        std::vector<const char*> buttons;  // pressed in one frame
+        JoyState answerA, answerB;
+        std::vector<std::string> asked;
+        JoyState after;
+        bool cursorShown;
+        bool dropped;  // every hold let go and the move callback fired once
+    };
+    using J = JoyState;
+    const std::vector<Case> cases = {
+        {"A kept: a B in the same frame is lost", J::Idle, {"BtnA", "BtnB"}, J::Idle, J::Idle, {"A Idle"}, J::Idle,
+         false, false},
+        {"A answered otherwise: B is still read", J::Idle, {"BtnA", "BtnB"}, J::MoveBox, J::Idle,
+         {"A Idle", "B Idle"}, J::Idle, false, true},
+        {"A answered with a throw shows the cursor", J::Item, {"BtnA"}, J::ItemThrow, J::Idle, {"A Item"},
+         J::ItemThrow, true, false},
+        {"B answered Idle in Idle", J::Idle, {"BtnB"}, J::Idle, J::Idle, {"B Idle"}, J::Idle, false, true},
+        {"B kept in another state", J::Item, {"BtnB"}, J::Idle, J::Item, {"B Item"}, J::Item, false, false},
+        {"B answered Item ends the throw", J::ItemThrow, {"BtnB"}, J::Idle, J::Item, {"B ItemThrow"}, J::Item,
+         false, false},
+        {"B answered otherwise", J::Idle, {"BtnB"}, J::Idle, J::MoveBox, {"B Idle"}, J::Idle, false, false},
+        {"the other buttons do nothing", J::Idle, {"BtnMenu", "BtnC", "BtnD"}, J::Idle, J::Idle, {}, J::Idle, false,
+         false},
+    };
+    loadHub(false, {object("pad", {component("PadAnswer")}), object("outl", {component("OutLineH", {{"target", ref("pad")}})}),
+                    cursorCanvas()},
+            {{"inputType", "joypad"}, {"cursor", ref("cursor")}, {"outliner", ref("outl")}});
+    MovePoint& h = hub();
+    PadAnswer& pad = kind<PadAnswer>("pad");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.resetMovePoint();
+        h.joyState = c.before;
+        h.ctrlGimmic = &kind<TestGimmick>("held");
+        h.rotateGimmic = &kind<TestRotateBox>("rotor");
+        h.ctrlVantleGimmic = &kind<TestSItem>("held");
+        world.object("cursor").setActive(c.before == J::ItemThrow);
+        cursorLayout().setAnchoredPosition({50, 50});
+        pad.answerA = c.answerA;
+        pad.answerB = c.answerB;
+        pad.calls.clear();
+        h.moveCheck.clear();
+        watchMoves();
+        const int firedBefore = superseded();
+        calls();
+        for (const char* b : c.buttons) engine::Input::current().buttonPress(b);
+        world.step();
+        EXPECT_EQ(pad.calls, c.asked);
+        EXPECT_EQ(h.joyState, c.after);
+        EXPECT_EQ(world.object("cursor").activeSelf(), c.cursorShown);
+        if (c.cursorShown) {
+            EXPECT_EQ(cursorLayout().anchoredPosition(), (Vector2{0, 0}));
+        }
+        EXPECT_EQ(!h.ctrlGimmic && !h.rotateGimmic && !h.ctrlVantleGimmic, c.dropped);
+        EXPECT_EQ(superseded() - firedBefore, c.dropped ? 1 : 0);
+        EXPECT_TRUE(calls().empty()) << "held objects are let go without a word";
+        if (!c.asked.empty()) {
+            EXPECT_EQ(h.indexGameObj.get(), &world.object("pad"));
+        }
+    }
+
+    // With nothing to hand the buttons to, they do nothing.
+    kind<OutLineH>("outl").target.reset();
+    h.ctrlGimmic = &kind<TestGimmick>("held");
+    engine::Input::current().buttonPress("BtnA");
+    engine::Input::current().buttonPress("BtnB");
+    world.step();
+    EXPECT_FALSE(h.indexGameObj);
+    EXPECT_TRUE(h.ctrlGimmic);
+}
+
+TEST_F(MovePointTest, TheThrowCursorFollowsTheStickAndAimsThePlayerAtWhatLiesUnderIt) {
+    // 160 px right of the middle is about 2.05 m along +x on the floor; the lamp stands there.
+    loadHub(false,
+            {object("pad", {component("PadAnswer", {{"answerA", "ItemThrow"}})}),
+             object("outl", {component("OutLineH", {{"target", ref("pad")}})}), cursorCanvas(),
+             glowingBox("lamp", "TRIGGER_ON", {2.05f, 0.5f, 0})},
+            {{"inputType", "joypad"}, {"cursor", ref("cursor")}, {"outliner", ref("outl")}});
+    MovePoint& h = hub();
+    h.joyState = JoyState::Item;
+    engine::Input::current().buttonPress("BtnA");
+    world.step();
+    ASSERT_EQ(h.joyState, JoyState::ItemThrow);
+
+    // One hundredth of the screen times the speed factor per second: 16 px a frame across, 9 up.
+    engine::Input::current().setAxis("moveX", 1);
+    world.step(10);
+    EXPECT_NEAR(cursorLayout().anchoredPosition().x, 160, 0.01);
+    EXPECT_NEAR(cursorLayout().anchoredPosition().y, 0, 0.01);
+    // The aim lights the lamp again every frame it rests on it, so its pulse stays near white.
+    EXPECT_GT(emission("lamp"), 0.9f);
+    EXPECT_NEAR(world.object("player").transform().eulerAngles().y, 90, 0.5) << "the player faces the aim";
+
+    engine::Input::current().setAxis("moveX", 0);
+    engine::Input::current().setAxis("moveY", 1);
+    world.step(8);
+    EXPECT_NEAR(cursorLayout().anchoredPosition().y, 72, 0.01);
+    EXPECT_FLOAT_EQ(emission("lamp"), 0.2f) << "the floor under the cursor ends the glow";
+}
+
+TEST_F(MovePointTest, TheMarkerTriggerHighlightsAndListsOnlyTaggedOutlinedObjectsOfTheStateMask) {
+    struct Case {
+        Json prop;
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {glowingBox("lamp", "TRIGGER_ON", {4, 0.5f, 0}), true},
+        {glowingBox("hero", "PLAYER", {4, 0.5f, 4}), false},
+        {glowingBox("plain", "", {0, 0.5f, 4}), false},
+        {glowingBox("offMask", "TRIGGER_ON", {-4, 0.5f, 0}, 0), false},
+        {object("dark", {component("BoxCollider", {{"size", {1, 1, 1}}})}, "TRIGGER_ON", {-4, 0.5f, -4}), false},
+    };
+    std::vector<Json> props;
+    for (const Case& c : cases) props.push_back(c.prop);
+    props.back()["layer"] = 10;
+    // Two colliders of one object enter twice; the object is listed once.
+    props.front()["components"].push_back(component("BoxCollider", {{"size", {0.5, 0.5, 0.5}}}));
+    const uint32_t gimmicks = 1u << 10;
+    loadHub(false, props,
+            {{"inputType", "joypad"}, {"masks", {{{"pointState", "Player"}, {"layer", gimmicks}}}}},
+            {component("SphereCollider", {{"isTrigger", true}, {"radius", 0.3}}),
+             component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})});
+    MovePoint& h = hub();
+    engine::Transform& marker = world.object("hub").transform();
+    for (const Case& c : cases) {
+        const std::string id = c.prop["id"];
+        SCOPED_TRACE(id);
+        const Vector3 at = world.object(id).transform().position();
+        marker.setPosition(at);
+        world.step(3);
+        EXPECT_EQ(h.selectColliderIndex.size(), c.listed ? 1u : 0u);
+        if (c.listed) {
+            EXPECT_EQ(h.selectColliderIndex[0].get(), &world.object(id));
+            EXPECT_LT(emission(id.c_str()), 0.99f) << "pulsing";
+        } else if (world.object(id).getComponent<engine::Renderer>()) {
+            EXPECT_FLOAT_EQ(emission(id.c_str()), 0.2f);
+        }
+        h.indexGameObj = &world.object(id);
+        marker.setPosition({at.x, at.y, at.z + 2});
+        world.step(2);
+        EXPECT_TRUE(h.selectColliderIndex.empty());
+        if (c.listed) {
+            EXPECT_FLOAT_EQ(emission(id.c_str()), 0.2f) << "leaving ends the glow";
+            EXPECT_FALSE(h.indexGameObj) << "the pad target left with it";
+        } else {
+            EXPECT_TRUE(h.indexGameObj) << "an object never listed leaves without effect";
+        }
+    }
+
+    // Recording shows no highlight and lists nothing.
+    h.isMovieREC = true;
+    marker.setPosition(world.object("lamp").transform().position());
+    world.step(3);
+    EXPECT_TRUE(h.selectColliderIndex.empty());
+    EXPECT_FLOAT_EQ(emission("lamp"), 0.2f);
 }
 
 TEST_F(MovePointTest, ATappedPropPulsesAndGetsItsFirstColourBackWhenSwitchedOff) {
