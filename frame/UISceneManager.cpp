@@ -294,6 +294,21 @@ void UISceneManager::deathReStart() {
     else engine::log::error("{}: UISceneManager.deathFadeAction is not set; the game over restarts nothing", name());
 }
 
+// ---- hint timer ----
+
+void UISceneManager::setHintNum(int callNum, bool resetTime, float nextHintTime) {
+    // No hint popup is part of the hub yet: every hint counts as one without a row (wait -1).
+    engine::log::info("{}: there is no hint popup; hint {} is not selected", name(), callNum);
+    if (nextHintTime != -1) {
+        const float wait = nextHintTime > 0 ? nextHintTime : -1;
+        if (wait > 0) {
+            engine::log::info("힌트 시간 변경합니다 : {}", wait);
+            nexthintTime = wait;
+        }
+    }
+    if (resetTime) engine::log::info("{}: there is no hint popup to show hint {}", name(), callNum);
+}
+
 // ---- small services ----
 
 GameData* UISceneManager::GameDataManager() const { return gameData.get(); }
@@ -338,6 +353,7 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.state("loginCallBack", &UISceneManager::loginCallBack);
     d.state("isTwoPlay", &UISceneManager::isTwoPlay);
     d.state("thisStage", &UISceneManager::thisStage);
+    d.state("nexthintTime", &UISceneManager::nexthintTime);
     d.state("hintTime", &UISceneManager::hintTime);
     d.state("hintTimer", &UISceneManager::hintTimer);
     d.field("inGameMenu", &UISceneManager::inGameMenu);

@@ -10,7 +10,8 @@
 //   login .............. loginCall, loginRecall, SocialLogin, SocialLogout, loginCallBackFun, logoutCallBackFun
 //   registry ........... setStageSelect, setMainMenu
 //   scene changes ...... changeSceneLoad, getIsSceneChange, onStageselect, unloadThisScene
-//   panel switch ....... uiActive
+//   panel switch ....... uiActive, deathReStart
+//   hint timer ......... setHintNum
 //   small services ..... GameDataManager, ThisStage, setTwoPlay
 //   text tables ........ DataArchievement ... DataTutorial (loaded on first use, then kept)
 #include "core/Component.h"
@@ -66,6 +67,7 @@ public:
     Multicast<> loginCallBack;       // told after every sign-in result and sign-out
     bool isTwoPlay = false;          // the second play-through
     StageNum thisStage = StageNum::TEMPLE;
+    float nexthintTime = 0;           // seconds: the wait the hint timer takes at its next restart
     float hintTime = 0;               // unscaled seconds since the hint timer's last restart
     engine::RoutineId hintTimer = 0;  // the running hint timer, 0 for none
     // Panel objects switched on and off.
@@ -128,6 +130,12 @@ public:
     void uiActive(bool value, const std::vector<UIKind>& kinds);
     /// After a game over: runs deathFadeAction (the stage wires it to its restart); logged when unset.
     void deathReStart();
+
+    // ---- hint timer ----
+    /// Selects hint `callNum` on the hint popup and stores the next wait: `nextHintTime` when
+    /// positive, else the hint's own wait; -1 keeps the stored one. With `resetTime` the hint is
+    /// shown at once. Without a hint popup no hint is selected or shown; the wait is still stored.
+    void setHintNum(int callNum, bool resetTime, float nextHintTime);
 
     // ---- small services ----
     GameData* GameDataManager() const;

@@ -15,6 +15,9 @@ public:
     void onDestroy() override;
 
     bool isTuning() const { return turning; }
+    /// The camera's slow-motion look on or off: the bool "SlowEffect" of the camera's animator.
+    void slowEffectOn();
+    void slowEffectOff();
 
     static void describe(engine::Describer<FollowCam>& d);
 };
