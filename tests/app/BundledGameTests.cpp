@@ -250,11 +250,16 @@ TEST_F(BundledGame, AnUnknownSignInSettingIsRefusedOnTheCommandLineAndInTheConte
 } // namespace
 
 TEST_F(BundledGame, TheFirstStageWalksThePlayerPastThePillarWithTheCompanionBehindAndTheStatueFacingIt) {
-    const Played r = play({}, 10);
+    const Played r = play({}, 12);
     ASSERT_EQ(r.exitCode, 0);
     const auto player = r.position("Zuror");
     const auto point = r.position("WalkPoint");
-    EXPECT_LT(std::hypot(player[0] - point[0], player[2] - point[2]), 0.3f) << "within the trigger's stop range";
+    EXPECT_LT(std::hypot(player[0] - point[0], player[2] - point[2]), 0.05f) << "snapped onto the walk point";
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 문 앞 도착"})) << "the walk-in chained on arrival";
+    const auto servant = r.position("Servant");
+    const auto post = r.position("ServantPost");
+    EXPECT_LT(std::hypot(servant[0] - post[0], servant[2] - post[2]), 0.35f);
+    EXPECT_TRUE(r.logged("액션 발동 : 시종 도착")) << "the servant's mover chained on arrival";
 
     // Behind: on the far side of the player from where it faces, and close.
     const float yaw = r.yaw("Zuror") * 3.14159265f / 180;
