@@ -191,19 +191,15 @@ void FollowCam::camRoateEnd(CamRotate* eventGimmic, bool notEndAction, bool notT
 
 // ---- following ----
 
-void FollowCam::followSpeedChange(float changeSpeed) {
-    followSpeedTween.kill();
-    followSpeed = changeSpeed;
-}
+void FollowCam::followSpeedChange(float changeSpeed) { followSpeed = changeSpeed; }
 
 void FollowCam::followSpeedChange(float delayTime, float startSpeed, float endSpeed, engine::Ease ease) {
-    followSpeedTween.kill();
     if (delayTime > 0) {
         followSpeed = startSpeed;
-        followSpeedTween = engine::TweenSystem::current()
-                               .tweenFloat(startSpeed, endSpeed, delayTime, [this](float v) { followSpeed = v; })
-                               .setEase(ease)
-                               .setLink(*this);
+        engine::TweenSystem::current()
+            .tweenFloat(startSpeed, endSpeed, delayTime, [this](float v) { followSpeed = v; })
+            .setEase(ease)
+            .setLink(*this);
     } else {
         followSpeed = endSpeed;
     }
@@ -219,11 +215,11 @@ void FollowCam::setFollower(engine::Transform* tran) {
 
 void FollowCam::setFollowerPlayer() {
     _followOn = false;
-    followSpeedTween.kill();
-    followSpeedTween = engine::TweenSystem::current()
-                           .tweenFloat(followSpeed, 0.3f, 1, [this](float v) { followSpeed = v; })
-                           .setEase(engine::Ease::Linear)
-                           .setLink(*this);
+    // Ramps of followSpeed overlap as they come: each frame the newest one writes last.
+    engine::TweenSystem::current()
+        .tweenFloat(followSpeed, 0.3f, 1, [this](float v) { followSpeed = v; })
+        .setEase(engine::Ease::Linear)
+        .setLink(*this);
     GameManager* gm = GameManager::instens.get();
     followObj = gm ? gm->getPlayerTran() : nullptr;
     if (!gm) engine::log::info("{}: there is no GameManager to name the player to follow", name());

@@ -159,7 +159,6 @@ private:
     int yawQuarter() const;
 
     engine::RoutineId followCheckRoutine = 0;
-    engine::Tween followSpeedTween;
 };
 
 } // namespace qmr

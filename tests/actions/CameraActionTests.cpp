@@ -9,7 +9,9 @@
 #include "gimmicks/GimmickInterfaces.h"
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
+#include "render/Camera.h"
 #include "support/GimmickKinds.h"
+#include "tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,7 @@ public:
         // The stage start hands the player to the rig; these tests start from rest.
         if (FollowCam* rig = FollowCam::instens.get()) {
             rig->setFollower(nullptr);
+            engine::TweenSystem::current().killAll();  // the start's follow-speed ramp
             rig->followSpeedChange(0.1f);
         }
     }
@@ -159,6 +162,29 @@ TEST_F(CameraActionTest, TheFollowToggleWaitsForArrivalThenReturnsToThePlayer) {
     while (!rig().followOn()) world.step();
     world.step();
     EXPECT_FALSE(follow.isUseCheck);
+}
+
+TEST_F(CameraActionTest, EachWayTakesItsOwnSpeedRampAndCameraSize) {
+    load({nodeObject("follow", "ActionChangeCamFollow",
+                     {{"targetTran", ref("target")}, {"changeFollowSpeed", true}, {"followSpeedMin", 0.2},
+                      {"followSpeedMax", 0.5}, {"followSpeedDelay", 0.5}, {"ease", "Linear"},
+                      {"changeFollowSpeedPlayer", true}, {"followSpeedMinPlayer", 0.6}, {"followSpeedMaxPlayer", 0.9},
+                      {"followSpeedDelayPlayer", 2}, {"easePlayer", "Linear"}, {"changeFollowSize", true},
+                      {"followTweenSettings", {{"endValue", 7}, {"delayTime", 0}}}, {"changeFollowSizePlayer", true},
+                      {"followTweenSettingsPlayer", {{"endValue", 3}, {"delayTime", 0}}}})});
+    ActionChangeCamFollow& follow = node<ActionChangeCamFollow>("follow");
+    engine::Camera& cam = world.get<engine::Camera>("cam");
+    follow.action();
+    EXPECT_FLOAT_EQ(rig().followSpeed, 0.2f);
+    world.stepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(rig().followSpeed, 0.5f);
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 7);
+
+    follow.action();  // back to the player, with the player's ramp and size
+    EXPECT_TRUE(rig().checkFollowObj(&world.object("player").transform()));
+    world.stepSeconds(2.1f);
+    EXPECT_FLOAT_EQ(rig().followSpeed, 0.9f) << "the longer player ramp outlasts the one-second return ramp";
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 3);
 }
 
 TEST_F(CameraActionTest, AFullSpeedReturnJumpsToThePlayerOnceAndKeepsAGentlerSpeed) {
