@@ -19,6 +19,24 @@ void runAction(engine::Ref<ActionEvent> action) {
 
 } // namespace
 
+// ---- ActionCheckCamAngle ----
+
+void ActionCheckCamAngle::action() {
+    FollowCam* rig = FollowCam::instens.get();
+    if (rig) {
+        const CamAngleType now = rig->getAngleType();
+        // Copies: an action may rewire this node's lists.
+        const std::vector<CamAngleActionSet> sets = angleSet;
+        for (const CamAngleActionSet& set : sets) {
+            if (set.type != now) continue;
+            for (const engine::Ref<ActionEvent>& a : set.actions) runAction(a);
+        }
+    } else {
+        engine::log::info("{}: there is no camera rig (FollowCam); no camera quarter matches", name());
+    }
+    actionBase();
+}
+
 // ---- ActionCheckCount ----
 
 void ActionCheckCount::action() { plusCount(); }
@@ -167,6 +185,17 @@ void ActionEaseSaveCheck::action() {
 }
 
 // ---- descriptions ----
+
+void CamAngleActionSet::describe(engine::Describer<CamAngleActionSet>& d) {
+    d.field("type", &CamAngleActionSet::type);
+    d.field("actions", &CamAngleActionSet::actions);
+}
+
+void ActionCheckCamAngle::describe(engine::Describer<ActionCheckCamAngle>& d) {
+    d.base<ActionEvent>();
+    d.field("angleSet", &ActionCheckCamAngle::angleSet);
+}
+QMR_REGISTER(ActionCheckCamAngle);
 
 void ActionCheckCount::describe(engine::Describer<ActionCheckCount>& d) {
     d.base<ActionEvent>();

@@ -5,6 +5,8 @@
 // not chain; the active and enabled tests run their false action for a missing object.
 //
 // Index
+//   CamAngleActionSet ........ actions for one camera quarter
+//   ActionCheckCamAngle ...... runs the actions of the camera's current quarter
 //   ActionCheckCount ......... enter and exit actions around a count of things inside
 //   ActionCheckEnable ........ active-state and enabled-state tests
 //   ActionCheckParent ........ whether a transform sits under a parent
@@ -17,12 +19,33 @@
 #include "actions/ActionRecords.h"
 #include "gimmicks/GimmickInterfaces.h"
 #include "gimmicks/TrapCatch.h"
+#include "player/FollowCam.h"
 #include "player/PlayerCtrl.h"
 
 #include <string>
 #include <vector>
 
 namespace qmr {
+
+/// The actions that run while the camera rig is at one quarter.
+struct CamAngleActionSet {
+    CamAngleType type = CamAngleType::Angle_0;
+    std::vector<engine::Ref<ActionEvent>> actions;
+
+    static void describe(engine::Describer<CamAngleActionSet>& d);
+};
+
+/// Runs, in order, the actions of every entry whose type is the rig's current quarter, then chains.
+/// Without a rig no entry matches.
+class ActionCheckCamAngle : public ActionEvent {
+public:
+    std::vector<CamAngleActionSet> angleSet;
+
+    using ActionEvent::action;
+    void action() override;
+
+    static void describe(engine::Describer<ActionCheckCamAngle>& d);
+};
 
 /// A count of things inside: the first one in runs enterAction, the last one out exitAction.
 class ActionCheckCount : public ActionEvent {

@@ -133,6 +133,7 @@ void GameManager::stopTime() {
     if (!isTimeCtrl) rememberTimeScale = 1;
     else if (time.timeScale() > 0) rememberTimeScale = time.timeScale();
     time.setTimeScale(0);
+    isRestoreHeld = false;
     stopeMathod.invoke();
 }
 
@@ -140,8 +141,16 @@ void GameManager::startTime() {
     engine::log::info("타임 재시작");
     // During a camera turn time stays stopped; the rig restarts it when the turn ends.
     FollowCam* rig = FollowCam::instens.get();
-    if (!rig || !rig->isTuning()) clock().setTimeScale(rememberTimeScale);
+    // A turn that does not stop time does not restart it either, so it must hear that it owes a restore.
+    isRestoreHeld = rig && rig->isTuning();
+    if (!isRestoreHeld) clock().setTimeScale(rememberTimeScale);
     startMathod.invoke();
+}
+
+void GameManager::turnEnded() {
+    if (!isRestoreHeld) return;
+    isRestoreHeld = false;
+    clock().setTimeScale(rememberTimeScale);
 }
 
 // ---- player and camera ----
@@ -194,7 +203,7 @@ void GameManager::setMovePlayer() {
 
 void GameManager::setCamPlayer() {
     // Without a rig there is no camera to hand the player to.
-    if (!camera) return;
+    if (camera) camera->setFollowerPlayer();
 }
 
 void GameManager::changePlayer(PlayerCtrl* nextPlayer, bool agoPlayerUnActive, bool resetMovePoint,
@@ -427,6 +436,7 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
     d.state("startMathod", &GameManager::startMathod);
     d.state("rememberTimeScale", &GameManager::rememberTimeScale);
     d.state("isTimeCtrl", &GameManager::isTimeCtrl);
+    d.state("isRestoreHeld", &GameManager::isRestoreHeld);
     d.state("backGroundMovingObj", &GameManager::backGroundMovingObj);
     d.field("useNavMesh", &GameManager::useNavMesh);
     d.state("asy", &GameManager::asy);

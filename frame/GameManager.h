@@ -59,6 +59,7 @@ public:
     Multicast<> startMathod;         // every registered timeStart, same order
     float rememberTimeScale = 1;     // what startTime restores
     bool isTimeCtrl = false;         // a slow-motion action controls the time scale
+    bool isRestoreHeld = false;      // a startTime came during a camera turn; the turn's end restores
     Multicast<engine::Vector3> backGroundMovingObj;  // told of the camera rig's movement
     engine::Ref<engine::GameObject> useNavMesh;      // the navigation-mesh object in use
     std::shared_ptr<engine::AsyncOperation> asy;     // the held developer reload
@@ -85,6 +86,8 @@ public:
     void stopTime();
     /// Restores the remembered time scale (not during a camera turn) and calls every registered timeStart.
     void startTime();
+    /// The camera rig's turn has ended: a restore that startTime held back during it happens now.
+    void turnEnded();
 
     // ---- player and camera ----
     /// The player; looked up again by tag when it was lost.

@@ -10,6 +10,7 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "player/FollowCam.h"
 #include "player/NavAgent.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
@@ -80,8 +81,14 @@ engine::Vector2 cursorScreenPoint(engine::Image& cursor, engine::Camera& cam) {
     return {screen.x, screen.y};
 }
 
-/// The stick turned by the main camera's heading, flat on the floor; zero without a camera.
+/// The stick turned into camera space, flat on the floor: by the rig's direction object (zero when
+/// the rig has none), or by the main camera's heading in a scene without a rig; zero without either.
 engine::Vector3 camAngleDir(engine::Vector3 stick) {
+    if (const FollowCam* rig = FollowCam::instens.get()) {
+        engine::Vector3 turned = rig->camAngleDir(stick);
+        turned.y = 0;
+        return turned;
+    }
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return engine::Vector3::zero();
     engine::Vector3 fwd = cam->transform().forward();

@@ -77,7 +77,7 @@ public:
     /// Kill on completion (the default), or keep the tween so it can be sought back and replayed.
     Tween& setAutoKill(bool autoKill);
     /// Ties the tween to `owner`: once it is destroyed the tween dies quietly, callbacks unrun.
-    /// Tweens of a transform, renderer or image are tied to their target already.
+    /// Tweens of a transform, renderer, image or camera are tied to their target already.
     Tween& setLink(const Object& owner);
 
     // ---- callbacks (one of each; a new one replaces the old) ----

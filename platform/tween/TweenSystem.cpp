@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "log/Log.h"
+#include "render/Camera.h"
 #include "render/Renderer.h"
 #include "ui/Graphic.h"
 
@@ -262,6 +263,13 @@ Tween TweenSystem::fade(Graphic& target, float alpha, float duration) {
     return Tween(id);
 }
 
+Tween TweenSystem::orthographicSize(Camera& target, float size, float duration) {
+    if (!durationOk(duration, target.name() + " camera size")) return {};
+    const TweenId id = make(Kind::cameraSize, duration, &target);
+    live(id)->to[0] = size;
+    return Tween(id);
+}
+
 Tween TweenSystem::sequence() { return Tween(make(Kind::sequence, 0, nullptr)); }
 
 // ---- many at once ----
@@ -357,6 +365,7 @@ void TweenSystem::capture(Record& r) {
     case Kind::rendererAlpha: r.from[0] = static_cast<Renderer*>(o)->material().getColor(r.property).a; break;
     case Kind::graphicColor: r.from = fromColor(static_cast<Graphic*>(o)->color); break;
     case Kind::graphicAlpha: r.from[0] = static_cast<Graphic*>(o)->color.a; break;
+    case Kind::cameraSize: r.from[0] = static_cast<Camera*>(o)->orthographicSize; break;
     case Kind::value:
     case Kind::sequence: break;
     }
@@ -393,6 +402,7 @@ void TweenSystem::write(Record& r, float e) {
     }
     case Kind::graphicColor: static_cast<Graphic*>(o)->color = colour(); break;
     case Kind::graphicAlpha: static_cast<Graphic*>(o)->color.a = blend(r.from[0], r.to[0], e); break;
+    case Kind::cameraSize: static_cast<Camera*>(o)->orthographicSize = blend(r.from[0], r.to[0], e); break;
     case Kind::sequence: break;
     }
 }

@@ -35,7 +35,8 @@
 // rest go on.
 //
 // Index
-//   making tweens .... tweenFloat, move, moveLocal, rotate, rotateLocal, scale, color, fade, sequence
+//   making tweens .... tweenFloat, move, moveLocal, rotate, rotateLocal, scale, color, fade,
+//                      orthographicSize, sequence
 //   many at once ..... killTweensOf, killAll, tweenCount
 //   frame ............ afterUpdate
 #include "core/Engine.h"
@@ -55,6 +56,7 @@
 
 namespace engine {
 
+class Camera;
 class Transform;
 class Renderer;
 class Graphic;
@@ -94,6 +96,9 @@ public:
     Tween color(Graphic& target, Color to, float duration);
     /// Alpha of a graphic's colour to `alpha`.
     Tween fade(Graphic& target, float alpha, float duration);
+    /// Orthographic size of a camera to `size` (metres, half the view's height); starts from the
+    /// size the camera has when the tween first moves. Tied to the camera.
+    Tween orthographicSize(Camera& target, float size, float duration);
     /// An empty sequence; fill it before its first step (see Tween::append).
     Tween sequence();
 
@@ -125,6 +130,7 @@ private:
         rendererAlpha,
         graphicColor,
         graphicAlpha,
+        cameraSize,
         sequence,
     };
     struct Placement {

@@ -38,7 +38,7 @@ TEST(PlayState, RunTimeFieldsAreDescribedAsPlayStateAndDesignerFieldsAreNot) {
          {"nextAction", "nextStyle", "nextNum", "isUseCheck", "notReCall", "rememberUseCheck", "debugText"}},
         {"GameManager",
          {"playerTran", "camera", "stopeMathod", "startMathod", "rememberTimeScale", "isTimeCtrl",
-          "backGroundMovingObj", "asy", "deadFMOD_Parameter", "isMenu", "gimmickCloseButton", "isSceneChange"},
+          "isRestoreHeld", "backGroundMovingObj", "asy", "deadFMOD_Parameter", "isMenu", "gimmickCloseButton", "isSceneChange"},
          {"sectionNum", "sectionAction", "loadAction", "useNavMesh", "bgmEmitter", "btnMenu", "btnOptions", "fadeImage",
           "gameOverAction"}},
         {"UISceneManager",
@@ -67,7 +67,8 @@ TEST(PlayState, RunTimeFieldsAreDescribedAsPlayStateAndDesignerFieldsAreNot) {
           "timeValue", "isFirstSet"},
          {"isDebug", "useTween", "ease", "changeCurve", "time", "start", "end", "isMaxEndValue"}},
         {"DoTweenSet", {"tweener", "isInUse"}, {"startValue", "endValue", "delayTime", "ease", "isUse"}},
-        {"FollowCam", {"turning"}, {}},
+        {"FollowCam", {"turning", "turningStop", "camRoatateNum", "_followOn", "isFirstUpdate", "isAngleReset"},
+         {"followObj", "followRange", "rotateSpeed", "followSpeed"}},
         {"MovePoint", {"pointState", "ctrlPlayer", "isInputLock", "selectColliderIndex", "indexGameObj", "joyState",
                        "isJoyMoveLock"}, {}},
     };

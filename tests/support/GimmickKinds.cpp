@@ -152,4 +152,15 @@ void TestCreature::describe(engine::Describer<TestCreature>& d) {
 }
 QMR_REGISTER(TestCreature);
 
+// ---- TestCamReceiver ----
+
+void TestCamReceiver::camRotateBefore() { calls.push_back("before"); }
+void TestCamReceiver::camRotateAfter(bool notEndAction) { calls.push_back(notEndAction ? "after keep" : "after end"); }
+void TestCamReceiver::setPlayer(engine::Transform* playerTran) {
+    calls.push_back("player " + (playerTran ? playerTran->name() : std::string("none")));
+}
+
+void TestCamReceiver::describe(engine::Describer<TestCamReceiver>&) {}
+QMR_REGISTER(TestCamReceiver);
+
 } // namespace qmr::test

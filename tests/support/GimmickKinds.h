@@ -176,4 +176,14 @@ public:
     static void describe(engine::Describer<TestCreature>& d);
 };
 
+/// Asks the camera rig for turns: records "before", "after end" or "after keep", and "player <name>".
+class TestCamReceiver : public engine::Behaviour, public CamRotate {
+public:
+    std::vector<std::string> calls;
+    void camRotateBefore() override;
+    void camRotateAfter(bool notEndAction) override;
+    void setPlayer(engine::Transform* playerTran) override;
+    static void describe(engine::Describer<TestCamReceiver>& d);
+};
+
 } // namespace qmr::test

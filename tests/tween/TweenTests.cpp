@@ -1,5 +1,6 @@
 #include "TweenWorld.h"
 
+#include "render/Camera.h"
 #include "render/Renderer.h"
 #include "ui/Image.h"
 
@@ -587,6 +588,26 @@ TEST(TweenColour, RendererColourPropertiesAndAlpha) {
     w.tweens.color(lamp, Color::white(), 1, "_Tint").setEase(Ease::Linear);
     w.step(15);
     EXPECT_TRUE(near(lamp.material().getColor("_Tint"), {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST(TweenCamera, OrthographicSizeStartsWhereTheCameraIsWhenItMovesAndDiesWithTheCamera) {
+    TweenWorld w;
+    engine::GameObject& object = w.make("cam");
+    auto& cam = object.addComponent<engine::Camera>();
+    cam.orthographicSize = 4;
+    Tween zoom = w.tweens.orthographicSize(cam, 8, 1).setEase(Ease::Linear).setClock(TweenClock::unscaled);
+    cam.orthographicSize = 2;  // before its first step: the tween starts from here
+    w.world.engine.time().setTimeScale(0);
+    w.step(15);
+    EXPECT_NEAR(cam.orthographicSize, 5, 1e-4f) << "unscaled: it runs while time is stopped";
+    w.step(15);
+    EXPECT_EQ(cam.orthographicSize, 8);
+    EXPECT_FALSE(zoom.valid());
+
+    Tween again = w.tweens.orthographicSize(cam, 1, 1);
+    engine::destroy(object);
+    w.step(2);
+    EXPECT_FALSE(again.valid());
 }
 
 TEST(TweenColour, ImageColourAndAlphaAreNotClamped) {
