@@ -99,9 +99,6 @@ public:
     /// `localPos` turned and scaled by the stick direction object into world space; zero without it.
     engine::Vector3 camAngleDir(engine::Vector3 localPos) const;
     bool isTuning() const { return turning; }
-    /// The camera's slow-motion look on or off: the bool "SlowEffect" of the camera's animator.
-    void slowEffectOn();
-    void slowEffectOff();
 
     /// Stepped turn of `rotateCount` quarters at this rig's own rotateSpeed (the argument is not
     /// used). Refused, before the requester hears anything, while a turn runs; answers whether it
