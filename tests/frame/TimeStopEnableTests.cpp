@@ -89,5 +89,17 @@ TEST_F(TimeStopEnableTest, AnUnsetEntryIsLoggedAndSkipped) {
     EXPECT_TRUE(world.object("lamp").activeSelf());
 }
 
+TEST_F(TimeStopEnableTest, RecordedFlagsLoadFromSceneDataAndABadEntryIsNamed) {
+    Json hider = object("hider", {component("TimeStopEnable", {{"checkEnableArr", {true, false, true}}})});
+    hider["active"] = false;  // not woken, so nothing records over the loaded flags
+    world.load(scene({hider}));
+    EXPECT_EQ(world.get<TimeStopEnable>("hider").checkEnableArr, (std::vector<bool>{true, false, true}));
+
+    const std::vector<std::string> errors = world.loadErrors(
+        scene({object("bad", {component("TimeStopEnable", {{"checkEnableArr", {true, 3}}})})}), "bad.json");
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("field \"checkEnableArr[1]\": expected true or false, got"), std::string::npos) << errors[0];
+}
+
 } // namespace
 } // namespace qmr::test
