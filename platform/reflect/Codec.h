@@ -260,6 +260,28 @@ template <class T> struct Codec<std::vector<T>> {
     }
 };
 
+// Bits of a std::vector<bool> are not addressable, so the list reads through a plain bool.
+template <> struct Codec<std::vector<bool>> {
+    static void read(const nlohmann::json& j, std::vector<bool>& out, ReadContext& c) {
+        if (j.is_null()) { out.clear(); return; }
+        if (!j.is_array()) return c.error("expected an array, got " + detail::jsonKind(j));
+        std::vector<bool> items(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.pushField("[" + std::to_string(i) + "]");
+            bool item = false;
+            Codec<bool>::read(j[i], item, c);
+            items[i] = item;
+            c.popField();
+        }
+        out = std::move(items);
+    }
+    static nlohmann::json write(const std::vector<bool>& v, WriteContext&) {
+        nlohmann::json a = nlohmann::json::array();
+        for (bool item : v) a.push_back(item);
+        return a;
+    }
+};
+
 template <class T, size_t N> struct Codec<std::array<T, N>> {
     static void read(const nlohmann::json& j, std::array<T, N>& out, ReadContext& c) {
         if (!j.is_array() || j.size() != N)

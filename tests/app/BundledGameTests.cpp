@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <fstream>
 #include <sstream>
@@ -356,4 +357,83 @@ TEST_F(BundledGame, ATappedBrazierGlowsUntilTheNextTapAndGetsItsColoursBack) {
     EXPECT_EQ(after.emission("Brazier"), (std::array<float, 4>{0.1f, 0.05f, 0, 1}));
     EXPECT_EQ(after.emission("Bowl"), (std::array<float, 4>{0.3f, 0.1f, 0, 1}));
     EXPECT_EQ(after.fields("Bowl", "Renderer")["material"]["keywords"], json::array({"_EMISSION"}));
+}
+
+namespace {
+
+/// A copy of the bundled content in `dir`, with `edit` applied to the scene file `scene`.
+fs::path contentWithScene(const fs::path& dir, const std::string& scene, const std::function<void(json&)>& edit) {
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(QMR_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    const fs::path file = content / "scenes" / (scene + ".json");
+    json data = json::parse(readFile(file));
+    edit(data);
+    std::ofstream(file, std::ios::binary) << data.dump(2);
+    return content;
+}
+
+} // namespace
+
+TEST_F(BundledGame, TheVideoScenePlaysItsClipAndGoesOnToTheMenuThroughTheHub) {
+    // Nothing in the bundled flow leads to the video yet, so the start screen's login step is
+    // replaced by a change to it.
+    const fs::path content = contentWithScene(dir, "Start", [](json& start) {
+        for (json& o : start["objects"])
+            for (json& child : o["children"])
+                if (child["id"] == "login")
+                    child["components"] = json::array(
+                        {{{"type", "ActionChangeScene"}, {"fields", {{"sceneName", "Video"}}}}});
+    });
+    const Played r = play({"--content", content.string()}, 9);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"이전씬 시작Video", "다음씬 끝", "Video: Opening plays on VideoScreen",
+                                 "이전씬 시작MidStage", "다음씬 끝"}));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
+    EXPECT_EQ(r.fields("UISceneManager", "UISceneManager")["thisStage"], "MidStage");
+    for (const std::string& line : r.log) EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+}
+
+TEST_F(BundledGame, TheVideoSceneRunOnItsOwnPlaysTheClipAndLoadsTheMenuByName) {
+    const Played early = play({"--scene", "Video"}, 4);
+    ASSERT_EQ(early.exitCode, 0);
+    EXPECT_EQ(early.scenes(), (std::vector<std::string>{"Video", "DontDestroyOnLoad"})) << "0.5 s delay and a 4 s clip are not over yet";
+    EXPECT_EQ(early.fields("VideoScreen", "VideoPlayer")["playing"], true);
+
+    const Played r = play({"--scene", "Video"}, 6);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.logged("Video: Opening plays on VideoScreen"));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
+}
+
+TEST_F(BundledGame, TheFirstStageHidesTheTapMarkerWhileTimeIsStopped) {
+    struct Case {
+        const char* name;
+        std::vector<float> toggles;  // real seconds at which time stops, then starts again
+        bool markerActive;
+    };
+    const Case cases[] = {
+        {"stopped when the run ends", {1.0f}, false},
+        {"stopped and started again", {1.0f, 2.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "content");
+        fs::remove_all(saves());
+        const fs::path content = contentWithScene(dir, "TEMPLE", [&](json& stage) {
+            json entries = json::array();
+            for (float at : c.toggles) entries.push_back({{"action", {{"ref", "pauseToggle"}}}, {"delayTime", at}});
+            stage["objects"].push_back(
+                {{"id", "pauser"}, {"name", "Pauser"},
+                 {"components", {{{"type", "ActionAutoCall"},
+                                  {"fields", {{"checkFun", "start"}, {"isRealTime", true}, {"actionList", entries}}}}}},
+                 {"children", {{{"id", "pauseToggle"}, {"name", "PauseToggle"},
+                                {"components", {{{"type", "ActionCallTimeStop"}}}}}}}});
+        });
+        // The stage starts a little over a second into the run, so the stop comes at about 2.2 s.
+        const Played r = play({"--content", content.string()}, 4);
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_NE(r.object("PointerMark"), nullptr);
+        EXPECT_EQ(r.object("PointerMark")->at("active"), c.markerActive);
+        EXPECT_EQ(r.fields("PauseHide", "TimeStopEnable")["checkEnableArr"], json::array({true}));
+    }
 }

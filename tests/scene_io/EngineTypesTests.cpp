@@ -32,5 +32,5 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "BoxCollider", "Camera",
                                                   "Canvas", "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
                                                   "NavMeshAgent", "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
-                                                  "SphereCollider", "Text"}));
+                                                  "SphereCollider", "Text", "VideoClip", "VideoPlayer"}));
 }
