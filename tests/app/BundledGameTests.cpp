@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -274,6 +275,43 @@ TEST_F(BundledGame, TheFirstStageWalksThePlayerPastThePillarWithTheCompanionBehi
     const float facing = std::atan2(player[0] - statue[0], player[2] - statue[2]) * 180 / 3.14159265f;
     EXPECT_NEAR(std::remainder(r.yaw("Statue") - facing, 360.0f), 0, 1.0f);
     EXPECT_NEAR(r.yaw("Gate"), 90, 0.01f) << "the gate turned a quarter";
+}
+
+// After the walk-in the stage saves its checkpoint, shakes the camera, shows the statue and comes
+// back to the player, then runs the hall: a watched trap corner, a slow-motion challenge that fails
+// untouched, and the way out at the gate. The rig follows the player throughout.
+TEST_F(BundledGame, TheWalkInSavesTheCheckpointShowsTheStatueAndOpensTheHall) {
+    const Played r = play({}, 16);
+    ASSERT_EQ(r.exitCode, 0);
+    const json stageSave = json::parse(readFile(saves() / "saveDataStage.json"), nullptr, false);
+    EXPECT_EQ(stageSave["entries"]["TEMPLE"]["value"], "TEMPLE_HALL");
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 문 앞 도착", "액션 발동 : 안쪽 회랑", "액션 발동 : 도전 실패"}));
+    const auto player = r.position("Zuror");
+    const auto rig = r.position("CameraRig");
+    EXPECT_LT(std::hypot(rig[0] - player[0], rig[2] - player[2]), 0.05f) << "the rig is back on the player";
+    EXPECT_EQ(r.fields("CameraRig", "FollowCam")["followObj"], json({{"ref", "player"}}));
+}
+
+// Taps once the hall runs (about 12 s in), with the rig on the player at the walk point (0, 0, 6):
+// (707, 711) is the floor by the trap corner at (-5, 0, 9), (961, 565) the floor before the gate.
+TEST_F(BundledGame, WalkingIntoTheTrapCornerEndsTheRunAndTheStagePlaysAgainFromItsCheckpoint) {
+    const Played r = play(input("13 down 707 711\n13.05 up 707 711\n"), 26);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 안쪽 회랑", "코루틴 리스트에서 제거trap", "이전씬 시작TEMPLE",
+                                 "다음씬 시작", "액션 발동 : 안쪽 회랑"}));
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "액션 발동 : 사원 입구"), 1) << "no fresh start the second time";
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+    const auto player = r.position("Zuror");
+    EXPECT_LT(std::hypot(player[0], player[2] + 6), 0.1f) << "back at the stage's start";
+    const auto rig = r.position("CameraRig");
+    EXPECT_LT(std::hypot(rig[0] - player[0], rig[2] - player[2]), 0.05f) << "the camera follows the player again";
+}
+
+TEST_F(BundledGame, TheWayOutAtTheGateLeavesForTheMenuScene) {
+    const Played r = play(input("13 down 961 565\n13.05 up 961 565\n"), 22);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.logged("코루틴 리스트에서 제거exit"));
+    EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
 }
 
 TEST_F(BundledGame, TwoRunsOfTheFirstStageDumpTheSame) {
