@@ -11,6 +11,7 @@
 #include "frame/StudioEventEmitter.h"
 #include "frame/vantleTooth.h"
 #include "reflect/Describer.h"
+#include "render/Camera.h"
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "ui/Image.h"
@@ -337,6 +338,7 @@ Tip* UISceneManager::DataTip() { return hubTable(&UISceneManager::dataTip); }
 Tutorial* UISceneManager::DataTutorial() { return hubTable(&UISceneManager::dataTutorial); }
 
 void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
+    d.field("uiCam", &UISceneManager::uiCam);
     d.field("isNewUI", &UISceneManager::isNewUI);
     d.field("fonts", &UISceneManager::fonts);
     d.state("dataArchievement", &UISceneManager::dataArchievement);

@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class Image;
 }
 
@@ -50,6 +51,7 @@ public:
     /// Told when the language changes; empty lists can always be invoked.
     static Multicast<> languageChanger;
 
+    engine::Ref<engine::Camera> uiCam;  // the interface camera canvases take as their world camera
     bool isNewUI = false;  // true: stage selection lives in the menu scene; false: it is a panel here
     LanguageFontDictionary fonts;  // font per key: KOR, ENG, CHI_1, CHI_2, JPN, and None for the shared one
     // Text tables, loaded on first use through the Data* properties and kept for the run.
