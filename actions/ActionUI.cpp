@@ -91,12 +91,16 @@ void ActionUITutorialCall::action() {
 }
 
 void ActionUIGimmickCall::action() {
-    if (isUnBlock) {
-        if (UISceneManager* hub = hubFor(*this, "setGimmickNum")) hub->setGimmickNum(gimmickNum, endAction.get());
+    UISceneManager* hub = isUnBlock ? hubFor(*this, "setGimmickNum") : nullptr;
+    if (hub && hub->getGimmickManager) {
+        hub->setGimmickNum(gimmickNum, endAction.get());
+        // The viewer releases the lock when it closes.
         if (MovePoint* input = MovePoint::instens.get()) input->inputLockOn();
         else engine::log::error("{}: there is no MovePoint to lock the input of", name());
-    } else if (engine::Ref<ActionEvent> end = endAction) {
-        end->action();
+    } else {
+        // Without a viewer nothing would release a lock: the input stays free and the end runs now.
+        if (hub) hub->setGimmickNum(gimmickNum, endAction.get());
+        if (engine::Ref<ActionEvent> end = endAction) end->action();
     }
     actionBase();
 }
@@ -143,8 +147,11 @@ void ActionUICollectionGet::awake() {
 void ActionUICollectionGet::action() {
     if (UISceneManager* hub = hubFor(*this, "the collection pickup")) {
         hub->setCollectionNum(photoTag, pieceNum);
-        if (GameManager* manager = GameManager::instens.get()) manager->stopTime();
-        hub->onCollection();
+        // Only the pickup panel's close starts time again: without it time is left running.
+        if (hub->collectionManager) {
+            if (GameManager* manager = GameManager::instens.get()) manager->stopTime();
+            hub->onCollection();
+        }
     }
     actionBase();
 }

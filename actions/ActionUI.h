@@ -79,7 +79,8 @@ public:
 
     void awake() override;
     using ActionEvent::action;
-    /// Records the piece, stops time in a stage and shows the pickup panel (closing it restarts time).
+    /// Records the piece, stops time in a stage and shows the pickup panel (closing it restarts
+    /// time). Without the pickup panel registered time keeps running.
     void action() override;
 
     static void describe(engine::Describer<ActionUICollectionGet>& d);
@@ -120,7 +121,8 @@ public:
     static void describe(engine::Describer<ActionUIFadeCall>& d);
 };
 
-/// Opens the gimmick viewer with the input locked (isUnBlock), or runs endAction at once.
+/// Opens the gimmick viewer with the input locked (isUnBlock), or runs endAction at once. Without a
+/// viewer registered the input is not locked (nothing would release it) and endAction runs at once.
 class ActionUIGimmickCall : public ActionEvent {
 public:
     int gimmickNum = 0;

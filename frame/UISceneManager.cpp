@@ -527,8 +527,7 @@ void UISceneManager::resetHintTime() {
     stopHintRoutine();
     hintTime = 0;
     maxTime = nexthintTime;
-    // The routine may end before startRoutine returns its id; an id of a finished routine is harmless.
-    hintTimer = startRoutine(hintTimerRoutine());
+    runHintRoutine();
 }
 
 void UISceneManager::stopHintTime() {
@@ -537,8 +536,15 @@ void UISceneManager::stopHintTime() {
 }
 
 void UISceneManager::startHintTime() {
+    // One timer at a time: a second one would count the same frames twice.
     stopHintRoutine();
-    hintTimer = startRoutine(hintTimerRoutine());
+    runHintRoutine();
+}
+
+void UISceneManager::runHintRoutine() {
+    const engine::RoutineId id = startRoutine(hintTimerRoutine());
+    // A wait already used up ends the routine before startRoutine returns.
+    hintTimer = isRoutineRunning(id) ? id : 0;
 }
 
 void UISceneManager::refreshHintButton() {

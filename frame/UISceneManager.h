@@ -308,6 +308,7 @@ private:
     engine::Routine unloadScene(std::string sceneName);
     engine::Routine hintTimerRoutine();
     void stopHintRoutine();
+    void runHintRoutine();
     void refreshHintButton();
 };
 

@@ -6,6 +6,7 @@
 #include "frame/GameManager.h"
 #include "frame/TextLocalizing.h"
 #include "frame/UISceneManager.h"
+#include "player/MovePoint.h"
 #include "save/SaveStore.h"
 #include "services/Attribution.h"
 #include "services/GameServices.h"
@@ -59,6 +60,7 @@ TEST_F(InterfaceActions, EachNodeMakesItsRequestOrLogsWithoutItsPanel) {
         Calls request;
         const char* shows;        // panel object shown by the request, or null
         const char* missingLine;  // logged without the panel
+        Calls ranWithout = {"after"};  // what runs without the panel
     };
     const int jungle = static_cast<int>(StageNum::JUNGLE);
     const Case cases[] = {
@@ -72,7 +74,7 @@ TEST_F(InterfaceActions, EachNodeMakesItsRequestOrLogsWithoutItsPanel) {
         {"ActionUITutorialCall", {{"callNum", 12}, {"InEnd", ref("cb")}}, {"setTutorialNum 12 -+--"}, "tutorialPanel",
          "no tutorial panel registered"},
         {"ActionUIGimmickCall", {{"gimmickNum", 5}, {"endAction", ref("cb")}, {"isUnBlock", true}},
-         {"setGimmickNum 5 cb"}, "gimmickPanel", "no gimmick viewer registered"},
+         {"setGimmickNum 5 cb"}, "gimmickPanel", "no gimmick viewer registered", {"cb", "after"}},
         {"ActionUIFadeCall",
          {{"color", {1, 0, 0, 1}}, {"time", 2}, {"alpha", 1}, {"callBackActionFadeInStart", ref("cb")}},
          {"setFadeAction 1,0,0,1 2 1 cb - - -"}, "fade", "no fade panel registered"},
@@ -94,14 +96,12 @@ TEST_F(InterfaceActions, EachNodeMakesItsRequestOrLogsWithoutItsPanel) {
             world.get<ActionEvent>("node").action();
             EXPECT_EQ(TestPanels::calls, registered ? c.request : Calls{});
             if (c.shows) {
-                // Without its panel, the collection pickup still opens its (empty) panel object.
-                const bool opens = registered || std::string(c.type) == "ActionUICollectionGet";
-                EXPECT_EQ(world.object(c.shows).activeSelf(), opens) << c.shows;
+                EXPECT_EQ(world.object(c.shows).activeSelf(), registered) << c.shows;
             }
             if (!registered) {
                 EXPECT_TRUE(world.log.containsPart(c.missingLine)) << c.missingLine;
             }
-            EXPECT_EQ(trace(world), Calls{"after"}) << "the chain goes on";
+            EXPECT_EQ(trace(world), registered ? Calls{"after"} : c.ranWithout) << "the chain goes on";
         }
     }
 }
@@ -183,6 +183,33 @@ TEST_F(InterfaceActions, ADialogueFillsAnEmptyZurorWithThePlayerOnly) {
         ASSERT_NE(given.charList.find(characterKind::Zuror), nullptr);
         EXPECT_EQ(given.charList.find(characterKind::Zuror)->get(), &world.object(mapped ? "other" : "player").transform());
     }
+}
+
+// Only a viewer that is there to close releases the lock, so without one the input stays free.
+TEST_F(InterfaceActions, TheGimmickViewerLocksTheInputOnlyWhenThereIsAViewerToReleaseIt) {
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "with the viewer" : "without the viewer");
+        World world;
+        std::vector<Json> objects = hubObjects(registered);
+        objects.push_back(nodeObject("movePoint", "MovePoint"));
+        objects.push_back(nodeObject("node", "ActionUIGimmickCall", {{"gimmickNum", 5}, {"endAction", ref("cb")}, {"isUnBlock", true}}));
+        world.load(graph(objects));
+        world.get<ActionEvent>("node").action();
+        EXPECT_EQ(world.get<MovePoint>("movePoint").isInputLock, registered);
+        EXPECT_EQ(trace(world), registered ? Calls{} : Calls{"cb"}) << "the end runs when the viewer closes";
+    }
+}
+
+// Only the pickup panel's close starts time again, so without the panel time is never stopped.
+TEST_F(InterfaceActions, APickupWithoutItsPanelLeavesTimeRunning) {
+    World world;
+    std::vector<Json> objects = hubObjects(false);
+    objects.push_back(nodeObject("gm", "GameManager"));
+    objects.push_back(nodeObject("node", "ActionUICollectionGet", {{"photoTag", "Map"}, {"pieceNum", 1}}));
+    world.load(graph(objects));
+    world.step();
+    world.get<ActionEvent>("node").action();
+    EXPECT_EQ(world.engine.time().timeScale(), 1);
 }
 
 TEST_F(InterfaceActions, APickupStopsTimeAndItsPanelsCloseRestartsIt) {
@@ -316,6 +343,23 @@ TEST_F(InterfaceActions, AnImageFadeTakesItsOwnColourAndChainsAfterTheFade) {
     world.get<ActionEvent>("tint").action();
     world.step();
     EXPECT_EQ(world.get<engine::Image>("pic").color, (engine::Color{0, 0, 1, 0.5f}));
+}
+
+TEST_F(InterfaceActions, ATextFadeTweensTheAlphaOnScaledTimeAndChainsAtOnce) {
+    World world;
+    Json label = {{"id", "label"}, {"name", "label"}, {"components", {{{"type", "Text"}, {"fields", {{"color", {1, 1, 0, 1}}}}}}}};
+    world.load(graph({label, junction("after"),
+                      nodeObject("node", "ActionFadeText", {{"fadeText", {{"ref", "label"}, {"component", "Text"}}},
+                                                            {"endValue", 0.25}, {"delayTime", 1},
+                                                            {"nextAction", next({"after"})}})}));
+    world.get<ActionEvent>("node").action();
+    EXPECT_EQ(trace(world), Calls{"after"});
+    world.engine.time().setTimeScale(0);
+    world.stepSeconds(2);
+    EXPECT_EQ(world.get<engine::Text>("label").color.a, 1) << "frozen while time is stopped";
+    world.engine.time().setTimeScale(1);
+    world.stepSeconds(1.1f);
+    EXPECT_EQ(world.get<engine::Text>("label").color, (engine::Color{1, 1, 0, 0.25f}));
 }
 
 } // namespace

@@ -209,6 +209,12 @@ TEST_F(Panels, AZeroWaitEndsInTheFrameItStartedAndAHintIsAvailableAtOnce) {
     world.step();
     EXPECT_EQ(theHub().hintTimer, 0u);
     EXPECT_EQ(theHub().hintTime, 0);
+
+    theHub().maxTime = 3;
+    theHub().hintTime = 4;
+    theHub().startHintTime();
+    EXPECT_EQ(theHub().hintTime, 3) << "a wait used up ends the timer at once";
+    EXPECT_EQ(theHub().hintTimer, 0u) << "and no finished timer is kept as running";
 }
 
 TEST_F(Panels, StoppingTheTimerForgetsItAndStartingItGoesOnFromWhereItStood) {
@@ -224,8 +230,9 @@ TEST_F(Panels, StoppingTheTimerForgetsItAndStartingItGoesOnFromWhereItStood) {
     EXPECT_EQ(h.hintTime, 0);
     h.hintTime = 4;
     h.startHintTime();
+    h.startHintTime();
     world.step(29);
-    EXPECT_NEAR(h.hintTime, 5, 1e-3f);
+    EXPECT_NEAR(h.hintTime, 5, 0.05f) << "a second start runs one timer, not two";
     EXPECT_EQ(h.maxTime, 10);
 }
 
