@@ -16,6 +16,7 @@
 #include "save/SaveStore.h"
 #include "ui/Image.h"
 
+#include <cmath>
 #include <memory>
 
 namespace qmr {
@@ -142,9 +143,41 @@ void UISceneManager::checkAchievement() {}
 
 // ---- registry ----
 
+void UISceneManager::setHitnManager(Hint_Confirm* manager) { hintManager = manager; }
+void UISceneManager::setIngameMenuManager(PauseMenu* manager) { inGameMenuManager = manager; }
+void UISceneManager::setDialogueMessage(DialogueMessage* panel) { dialogueMessage = panel; }
+
+void UISceneManager::setNarraction(NarrationMessage* newNarration) {
+    narrationManager = newNarration;
+    narration = newNarration ? &newNarration->gameObject() : nullptr;
+}
+
+void UISceneManager::setStageStart(StageName* stage) { stageStartCtrl = stage; }
+void UISceneManager::setTutorial(TutorialControl* manager) { tutorialManager = manager; }
+
+void UISceneManager::setStageSelect(StageSelect_Vantle* newStageSelect) {
+    stageselect_Vantle = newStageSelect;
+    if (!newStageSelect) return;
+    stageselect = &newStageSelect->gameObject();
+    newStageSelect->init();
+}
+
 void UISceneManager::setStageSelect(engine::GameObject* newStageSelect) { stageselect = newStageSelect; }
 
 void UISceneManager::setMainMenu(engine::GameObject* menu) { mainMenu = menu; }
+
+void UISceneManager::setGetGimmickManager(GimmickGetViewer* manager) {
+    getGimmickManager = manager;
+    getGimmick = manager ? &manager->gameObject() : nullptr;
+}
+
+void UISceneManager::setCollectionManager(CollectionGet* manager) {
+    collectionManager = manager;
+    collection = manager ? &manager->gameObject() : nullptr;
+}
+
+void UISceneManager::setFadeManager(FadeManager* fade) { fadeManager = fade; }
+void UISceneManager::setBtnManager(InGame_ButtonManager* manager) { btnManager = manager; }
 
 // ---- scene changes ----
 
@@ -226,11 +259,7 @@ engine::Routine UISceneManager::SceneLoad(std::string stageName) {
 void UISceneManager::onStageselect() {
     GameManager::sectionTag.clear();
     stopPlayingEmitters();
-    hintTime = 0;
-    if (hintTimer != 0) {
-        stopRoutine(hintTimer);
-        hintTimer = 0;
-    }
+    stopHintTime();
     show(inGameMenu, false);
     show(CallReview, false);
     show(dialogue, false);
@@ -274,18 +303,196 @@ void UISceneManager::uiActive(bool value, const std::vector<UIKind>& kinds) {
         case UIKind::MainMenu: show(mainMenu, value); break;
         case UIKind::GetGimmick: show(getGimmick, value); break;
         case UIKind::GameOver: show(gameOverUI, value); break;
-        // Hidden either way: a fade panel is closed by its own fade-out.
-        case UIKind::Fade:
-            if (engine::Image* fade = fadeImage.get()) fade->gameObject().setActive(false);
-            break;
+        // Hidden either way: a fade is opened through setFadeOption and closes by its own fade-out.
+        case UIKind::Fade: offFade(); break;
         case UIKind::NextScene: isWaitNextScene = false; break;
         case UIKind::HintBtn:
+            if (value) hintOn();
+            else hintOff();
+            break;
         case UIKind::Collection:
-            engine::log::error("{}: uiActive has no hint button or collection panel to switch; skipped", name());
+            if (value) onCollection();
+            else offCollection();
             break;
         default: break;
         }
     }
+}
+
+void UISceneManager::onInGameMenu() { show(inGameMenu, true); }
+void UISceneManager::offInGameMenu() { show(inGameMenu, false); }
+
+void UISceneManager::onCallReview() {
+    show(inGameMenu, false);
+    GameData* data = gameData.get();
+    if (!data || !data->IsReviewCall) show(CallReview, true);
+}
+void UISceneManager::offCallReview() { show(CallReview, false); }
+
+void UISceneManager::onDialogue() {
+    show(inGameMenu, false);
+    show(stageselect, false);
+    show(dialogue, true);
+}
+void UISceneManager::offDialogue() { show(dialogue, false); }
+
+void UISceneManager::onNarration() {
+    show(inGameMenu, false);
+    show(narration, true);
+}
+void UISceneManager::offNarration() { show(narration, false); }
+
+void UISceneManager::onStageStart() {
+    show(inGameMenu, false);
+    show(stageStart, true);
+}
+void UISceneManager::offStageStart() { show(stageStart, false); }
+
+void UISceneManager::onTutorial() {
+    show(inGameMenu, false);
+    show(tutorial, true);
+}
+void UISceneManager::offTutorial() { show(tutorial, false); }
+
+void UISceneManager::onLoading() { showLoading(); }
+void UISceneManager::offLoading() { show(loading, false); }
+
+void UISceneManager::offStageselect() { show(stageselect, false); }
+
+void UISceneManager::onMainMenu() {
+    if (StageSelect_Vantle* screen = stageselect_Vantle.get()) screen->optionCall();
+    else engine::log::error("{}: there is no stage-select screen to open the menu page of", name());
+}
+void UISceneManager::offMainMenu() { show(mainMenu, false); }
+
+void UISceneManager::onGetGimmick() { show(getGimmick, true); }
+void UISceneManager::offGetGimmick() { show(getGimmick, false); }
+
+void UISceneManager::onCollection() {
+    show(inGameMenu, false);
+    show(collection, true);
+}
+
+void UISceneManager::offCollection() {
+    if (GameManager* manager = GameManager::instens.get()) {
+        // The pickup stopped time.
+        manager->startTime();
+        show(inGameMenu, true);
+    } else if (isNewUI) {
+        onMainMenu();
+    } else {
+        onStageselect();
+    }
+    show(collection, false);
+}
+
+void UISceneManager::onExitGame() { show(exitPupup, true); }
+void UISceneManager::offExitGame() { show(exitPupup, false); }
+
+void UISceneManager::onFade() {
+    if (engine::Image* fade = fadeImage.get()) fade->gameObject().setActive(true);
+}
+void UISceneManager::offFade() {
+    if (engine::Image* fade = fadeImage.get()) fade->gameObject().setActive(false);
+}
+
+void UISceneManager::hintOn() {
+    engine::log::info("힌트 켜집니다");
+    if (PauseMenu* menu = inGameMenuManager.get()) menu->hintBtnOn();
+    else engine::log::error("{}: there is no pause menu to show the hint button on", name());
+}
+
+void UISceneManager::hintOff() {
+    engine::log::info("힌트 꺼집니다");
+    if (PauseMenu* menu = inGameMenuManager.get()) menu->hintBtnOff();
+    else engine::log::error("{}: there is no pause menu to hide the hint button on", name());
+}
+
+// ---- hand-overs ----
+
+namespace {
+
+/// The registered panel, or null with a log line naming what was asked of it.
+template <class P> P* panelFor(const UISceneManager& hub, const engine::Ref<P>& panel, const char* what, const char* request) {
+    P* p = panel.get();
+    if (!p) engine::log::error("{}: there is no {} registered; {} is skipped", hub.name(), what, request);
+    return p;
+}
+
+} // namespace
+
+void UISceneManager::setDialogueNum(const ScriptData& scriptData) {
+    DialogueMessage* panel = panelFor(*this, dialogueMessage, "dialogue panel", "setDialogueNum");
+    if (!panel) return;
+    panel->setDialogueNum(scriptData);
+    onDialogue();
+}
+
+void UISceneManager::callDialogueNext() {
+    if (DialogueMessage* panel = panelFor(*this, dialogueMessage, "dialogue panel", "callDialogueNext")) panel->nextText();
+}
+
+void UISceneManager::setNarractionNum(int callNum, ActionEvent* cbFadeInStart, ActionEvent* cbFadeInEnd,
+                                      ActionEvent* cbFadeOutStart, ActionEvent* cbFadeOutEnd) {
+    NarrationMessage* panel = panelFor(*this, narrationManager, "narration panel", "setNarractionNum");
+    if (!panel) return;
+    panel->setMessageNumber(callNum, cbFadeInStart, cbFadeInEnd, cbFadeOutStart, cbFadeOutEnd);
+    onNarration();
+}
+
+void UISceneManager::setStageStartNum(int callNum, ActionEvent* cbFadeInStart, ActionEvent* cbFadeInEnd,
+                                      ActionEvent* cbFadeOutStart, ActionEvent* cbFadeOutEnd) {
+    StageName* panel = panelFor(*this, stageStartCtrl, "stage title panel", "setStageStartNum");
+    if (!panel) return;
+    panel->setStage(callNum, cbFadeInStart, cbFadeInEnd, cbFadeOutStart, cbFadeOutEnd);
+    onStageStart();
+}
+
+void UISceneManager::setTutorialNum(int callNum, PanelCall inStart, PanelCall inEnd, PanelCall outStart,
+                                    PanelCall outEnd) {
+    TutorialControl* panel = panelFor(*this, tutorialManager, "tutorial panel", "setTutorialNum");
+    if (!panel) return;
+    panel->setTutorialNum(callNum, std::move(inStart), std::move(inEnd), std::move(outStart), std::move(outEnd));
+    onTutorial();
+}
+
+void UISceneManager::setGimmickNum(int gimmickNum, ActionEvent* endAction) {
+    GimmickGetViewer* panel = panelFor(*this, getGimmickManager, "gimmick viewer", "setGimmickNum");
+    if (!panel) return;
+    panel->setGimmickNum(gimmickNum, endAction);
+    onGetGimmick();
+}
+
+void UISceneManager::setCollectionNum(const std::string& photoTag, int pieceNum) {
+    if (CollectionGet* panel = panelFor(*this, collectionManager, "collection panel", "setCollectionNum"))
+        panel->setPhotoNum(photoTag, pieceNum);
+}
+
+void UISceneManager::setFadeOption(engine::Color color, float time, float alpha, ActionEvent* fadeInStart,
+                                   ActionEvent* fadeInEnd, ActionEvent* fadeOutStart, ActionEvent* fadeOutEnd) {
+    if (FadeManager* panel = panelFor(*this, fadeManager, "fade panel", "setFadeOption")) {
+        panel->setFadeAction(color, time, alpha, fadeInStart, fadeInEnd, fadeOutStart, fadeOutEnd);
+        onFade();
+    }
+}
+
+void UISceneManager::setFadeOption(engine::Color color, float time, float alpha, PanelCall fadeInStart,
+                                   PanelCall fadeInEnd, PanelCall fadeOutStart, PanelCall fadeOutEnd) {
+    if (FadeManager* panel = panelFor(*this, fadeManager, "fade panel", "setFadeOption")) {
+        panel->setFadeAction(color, time, alpha, std::move(fadeInStart), std::move(fadeInEnd), std::move(fadeOutStart),
+                             std::move(fadeOutEnd));
+        onFade();
+    }
+}
+
+void UISceneManager::setFadeOut(float time) {
+    if (FadeManager* panel = panelFor(*this, fadeManager, "fade panel", "setFadeOut")) panel->offFadeOut(time);
+}
+
+void UISceneManager::setNextStage(StageNum stageNum) {
+    thisStage = stageNum;
+    if (GameData* data = gameData.get()) data->setStageNum(stageNum, isTwoPlay);
+    else engine::log::error("{}: UISceneManager.gameData is not set; the unlocked stage stays", name());
 }
 
 void UISceneManager::deathReStart() {
@@ -298,16 +505,122 @@ void UISceneManager::deathReStart() {
 // ---- hint timer ----
 
 void UISceneManager::setHintNum(int callNum, bool resetTime, float nextHintTime) {
-    // No hint popup is part of the hub yet: every hint counts as one without a row (wait -1).
-    engine::log::info("{}: there is no hint popup; hint {} is not selected", name(), callNum);
+    Hint_Confirm* hint = hintManager.get();
+    float rowWait = -1;
+    if (hint) rowWait = hint->setTipNum(callNum);
+    else engine::log::error("{}: there is no hint popup registered; hint {} is not selected", name(), callNum);
     if (nextHintTime != -1) {
-        const float wait = nextHintTime > 0 ? nextHintTime : -1;
+        const float wait = nextHintTime > 0 ? nextHintTime : rowWait;
         if (wait > 0) {
             engine::log::info("힌트 시간 변경합니다 : {}", wait);
             nexthintTime = wait;
         }
     }
-    if (resetTime) engine::log::info("{}: there is no hint popup to show hint {}", name(), callNum);
+    if (resetTime && hint) hint->hintChange();
+}
+
+void UISceneManager::stopHintRoutine() {
+    if (hintTimer != 0) stopRoutine(hintTimer);
+    hintTimer = 0;
+}
+
+void UISceneManager::resetHintTime() {
+    stopHintRoutine();
+    hintTime = 0;
+    maxTime = nexthintTime;
+    runHintRoutine();
+}
+
+void UISceneManager::stopHintTime() {
+    hintTime = 0;
+    stopHintRoutine();
+}
+
+void UISceneManager::startHintTime() {
+    // One timer at a time: a second one would count the same frames twice.
+    stopHintRoutine();
+    runHintRoutine();
+}
+
+void UISceneManager::runHintRoutine() {
+    const engine::RoutineId id = startRoutine(hintTimerRoutine());
+    // A wait already used up ends the routine before startRoutine returns.
+    hintTimer = isRoutineRunning(id) ? id : 0;
+}
+
+void UISceneManager::refreshHintButton() {
+    if (Hint_Confirm* hint = hintManager.get()) hint->setButtonText();
+}
+
+engine::Routine UISceneManager::hintTimerRoutine() {
+    // Unscaled: the wait runs on while the game is paused, and the hub carries it across scenes.
+    float timeAbs = 0;
+    while (true) {
+        if (hintTime > maxTime) {
+            hintTime = maxTime;
+            refreshHintButton();
+            hintTimer = 0;
+            co_return;
+        }
+        hintTime += engine::Engine::current().time().unscaledDeltaTime();
+        if (timeAbs < hintTime) {
+            timeAbs = hintTime + 1;
+            refreshHintButton();
+        }
+        co_await vantleTooth::WaitFrame();
+    }
+}
+
+std::optional<std::string> UISceneManager::HintTime() const {
+    const float remaining = maxTime - hintTime;
+    if (!(remaining > 0)) return std::nullopt;
+    const int minutes = static_cast<int>(remaining / 60);
+    const int seconds = static_cast<int>(std::fmod(remaining, 60.0f));
+    return fmt::format("{:02d}:{:02d}", minutes, seconds);
+}
+
+// ---- reward and reset ----
+
+void UISceneManager::callReward(const PanelCall& callBack, const PanelCall&, AdType) {
+    if (callBack) callBack();
+    else engine::log::error("{}: callReward was given nothing to grant", name());
+}
+
+void UISceneManager::resetPlayData() {
+    if (!isNewUI) {
+        if (InGame_ButtonManager* buttons = panelFor(*this, btnManager, "button handler", "blocking the buttons"))
+            buttons->dontInputOn();
+    }
+    if (GameData* data = gameData.get()) data->firstSetting();
+    else engine::log::error("{}: UISceneManager.gameData is not set; progress is not reset", name());
+    const engine::Ref<UISceneManager> self(this);
+    auto fadeInEnd = [self] {
+        UISceneManager* hub = self.get();
+        if (!hub) return;
+        hub->isTwoPlay = false;
+        if (hub->isNewUI) {
+            if (StageSelect_Vantle* screen = hub->stageselect_Vantle.get()) screen->resetStage();
+            else engine::log::error("{}: there is no stage-select screen to reset", hub->name());
+        } else {
+            engine::GameObject* selection = hub->stageselect.get();
+            StageSelectManagerParent* pager = selection ? selection->getComponent<StageSelectManagerParent>() : nullptr;
+            if (pager) pager->resetStage();
+            else engine::log::error("{}: the stage selection has no pager to reset", hub->name());
+        }
+        hub->offStageselect();
+        hub->setFadeOut(1);
+    };
+    auto fadeOutStart = [self] {
+        if (UISceneManager* hub = self.get()) hub->onStageselect();
+    };
+    PanelCall fadeOutEnd;
+    if (!isNewUI)
+        fadeOutEnd = [self] {
+            UISceneManager* hub = self.get();
+            if (InGame_ButtonManager* buttons = hub ? hub->btnManager.get() : nullptr) buttons->dontInputOff();
+        };
+    setFadeOption(engine::Color::white(), 1, 1, PanelCall{}, PanelCall(fadeInEnd), PanelCall(fadeOutStart),
+                  std::move(fadeOutEnd));
 }
 
 // ---- small services ----
@@ -357,7 +670,19 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.state("thisStage", &UISceneManager::thisStage);
     d.state("nexthintTime", &UISceneManager::nexthintTime);
     d.state("hintTime", &UISceneManager::hintTime);
+    d.state("maxTime", &UISceneManager::maxTime);
     d.state("hintTimer", &UISceneManager::hintTimer);
+    d.state("hintManager", &UISceneManager::hintManager);
+    d.state("inGameMenuManager", &UISceneManager::inGameMenuManager);
+    d.state("dialogueMessage", &UISceneManager::dialogueMessage);
+    d.state("narrationManager", &UISceneManager::narrationManager);
+    d.state("stageStartCtrl", &UISceneManager::stageStartCtrl);
+    d.state("tutorialManager", &UISceneManager::tutorialManager);
+    d.state("stageselect_Vantle", &UISceneManager::stageselect_Vantle);
+    d.state("getGimmickManager", &UISceneManager::getGimmickManager);
+    d.state("collectionManager", &UISceneManager::collectionManager);
+    d.state("fadeManager", &UISceneManager::fadeManager);
+    d.state("btnManager", &UISceneManager::btnManager);
     d.field("inGameMenu", &UISceneManager::inGameMenu);
     d.field("CallReview", &UISceneManager::CallReview);
     d.field("dialogue", &UISceneManager::dialogue);
@@ -383,12 +708,46 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.method("loginCallBackFun", &UISceneManager::loginCallBackFun);
     d.method("logoutCallBackFun", &UISceneManager::logoutCallBackFun);
     d.method("checkAchievement", &UISceneManager::checkAchievement);
-    d.method("setStageSelect", &UISceneManager::setStageSelect);
+    d.method("setStageSelect", static_cast<void (UISceneManager::*)(engine::GameObject*)>(&UISceneManager::setStageSelect));
     d.method("setMainMenu", &UISceneManager::setMainMenu);
     d.method("onStageselect", &UISceneManager::onStageselect);
     d.method("unloadThisScene", &UISceneManager::unloadThisScene);
     d.method("setTwoPlay", &UISceneManager::setTwoPlay);
     d.method("deathReStart", &UISceneManager::deathReStart);
+    // Panel switches and small calls that buttons and scene data bind by name.
+    d.method("onInGameMenu", &UISceneManager::onInGameMenu);
+    d.method("offInGameMenu", &UISceneManager::offInGameMenu);
+    d.method("onCallReview", &UISceneManager::onCallReview);
+    d.method("offCallReview", &UISceneManager::offCallReview);
+    d.method("onDialogue", &UISceneManager::onDialogue);
+    d.method("offDialogue", &UISceneManager::offDialogue);
+    d.method("onNarration", &UISceneManager::onNarration);
+    d.method("offNarration", &UISceneManager::offNarration);
+    d.method("onStageStart", &UISceneManager::onStageStart);
+    d.method("offStageStart", &UISceneManager::offStageStart);
+    d.method("onTutorial", &UISceneManager::onTutorial);
+    d.method("offTutorial", &UISceneManager::offTutorial);
+    d.method("onLoading", &UISceneManager::onLoading);
+    d.method("offLoading", &UISceneManager::offLoading);
+    d.method("offStageselect", &UISceneManager::offStageselect);
+    d.method("onMainMenu", &UISceneManager::onMainMenu);
+    d.method("offMainMenu", &UISceneManager::offMainMenu);
+    d.method("onGetGimmick", &UISceneManager::onGetGimmick);
+    d.method("offGetGimmick", &UISceneManager::offGetGimmick);
+    d.method("onCollection", &UISceneManager::onCollection);
+    d.method("offCollection", &UISceneManager::offCollection);
+    d.method("onExitGame", &UISceneManager::onExitGame);
+    d.method("offExitGame", &UISceneManager::offExitGame);
+    d.method("onFade", &UISceneManager::onFade);
+    d.method("offFade", &UISceneManager::offFade);
+    d.method("hintOn", &UISceneManager::hintOn);
+    d.method("hintOff", &UISceneManager::hintOff);
+    d.method("callDialogueNext", &UISceneManager::callDialogueNext);
+    d.method("setFadeOut", &UISceneManager::setFadeOut);
+    d.method("resetHintTime", &UISceneManager::resetHintTime);
+    d.method("stopHintTime", &UISceneManager::stopHintTime);
+    d.method("startHintTime", &UISceneManager::startHintTime);
+    d.method("resetPlayData", &UISceneManager::resetPlayData);
 }
 QMR_REGISTER(UISceneManager);
 

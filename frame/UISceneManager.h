@@ -8,10 +8,12 @@
 // Index
 //   start-up ........... awake (creation), onApplicationQuit, loginInit
 //   login .............. loginCall, loginRecall, SocialLogin, SocialLogout, loginCallBackFun, logoutCallBackFun
-//   registry ........... setStageSelect, setMainMenu
+//   registry ........... setHitnManager ... setBtnManager, setStageSelect, setMainMenu
 //   scene changes ...... changeSceneLoad, getIsSceneChange, onStageselect, unloadThisScene
-//   panel switch ....... uiActive, deathReStart
-//   hint timer ......... setHintNum
+//   panel switch ....... uiActive, on.../off... per panel, hintOn, hintOff
+//   hand-overs ......... setDialogueNum ... setFadeOut, setNextStage, deathReStart
+//   hint timer ......... setHintNum, resetHintTime, stopHintTime, startHintTime, HintTime
+//   reward, reset ...... callReward, resetPlayData
 //   small services ..... GameDataManager, ThisStage, setTwoPlay
 //   text tables ........ DataArchievement ... DataTutorial (loaded on first use, then kept)
 #include "core/Component.h"
@@ -22,9 +24,13 @@
 #include "frame/StageNum.h"
 #include "frame/TextTables.h"
 #include "frame/UIKind.h"
+#include "interface/HubPanels.h"
+#include "math/Color.h"
 #include "time/Routine.h"
 #include "time/Scheduler.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +45,38 @@ class ActionEvent;
 class FModSoundMute;
 class GameData;
 class GameServicesVantle;
+
+/// What a reward call would show; both grant at once.
+enum class AdType : int32_t { Front = 0, Reward = 1 };
+
+constexpr auto enumEntries(AdType) {
+    return std::to_array<engine::EnumEntry<AdType>>({{AdType::Front, "Front"}, {AdType::Reward, "Reward"}});
+}
+
+/// The first hint number of each stage; a stage's hints count on from it.
+enum class StageHintCode : int32_t {
+    Tutorial = 0,
+    MuseumIntro = 1000,
+    Jungle = 2000,
+    MuseumEqypt = 3000,
+    Pyramid = 4000,
+    Desert = 5000,
+    MuseumInsect = 6000,
+    Home = 7000,
+    MuseumEnd = 8000,
+    MuseumMomMeet = 9000,
+    MuseumShop = 10000,
+    Nightmare = 11000,
+};
+
+constexpr auto enumEntries(StageHintCode) {
+    using H = StageHintCode;
+    return std::to_array<engine::EnumEntry<StageHintCode>>(
+        {{H::Tutorial, "Tutorial"}, {H::MuseumIntro, "MuseumIntro"}, {H::Jungle, "Jungle"},
+         {H::MuseumEqypt, "MuseumEqypt"}, {H::Pyramid, "Pyramid"}, {H::Desert, "Desert"},
+         {H::MuseumInsect, "MuseumInsect"}, {H::Home, "Home"}, {H::MuseumEnd, "MuseumEnd"},
+         {H::MuseumMomMeet, "MuseumMomMeet"}, {H::MuseumShop, "MuseumShop"}, {H::Nightmare, "Nightmare"}});
+}
 
 class UISceneManager : public engine::Behaviour {
 public:
@@ -69,9 +107,22 @@ public:
     Multicast<> loginCallBack;       // told after every sign-in result and sign-out
     bool isTwoPlay = false;          // the second play-through
     StageNum thisStage = StageNum::TEMPLE;
+    engine::Ref<Hint_Confirm> hintManager;  // the hint button and popup, registered
     float nexthintTime = 0;           // seconds: the wait the hint timer takes at its next restart
     float hintTime = 0;               // unscaled seconds since the hint timer's last restart
+    float maxTime = 0;                // seconds: the wait of the running timer
     engine::RoutineId hintTimer = 0;  // the running hint timer, 0 for none
+    // Panel components, filled by the registry.
+    engine::Ref<PauseMenu> inGameMenuManager;
+    engine::Ref<DialogueMessage> dialogueMessage;
+    engine::Ref<NarrationMessage> narrationManager;
+    engine::Ref<StageName> stageStartCtrl;
+    engine::Ref<TutorialControl> tutorialManager;
+    engine::Ref<StageSelect_Vantle> stageselect_Vantle;
+    engine::Ref<GimmickGetViewer> getGimmickManager;
+    engine::Ref<CollectionGet> collectionManager;
+    engine::Ref<FadeManager> fadeManager;
+    engine::Ref<InGame_ButtonManager> btnManager;
     // Panel objects switched on and off.
     engine::Ref<engine::GameObject> inGameMenu;
     engine::Ref<engine::GameObject> CallReview;
@@ -113,9 +164,24 @@ public:
     void checkAchievement();
 
     // ---- registry ----
+    void setHitnManager(Hint_Confirm* manager);
+    void setIngameMenuManager(PauseMenu* manager);
+    void setDialogueMessage(DialogueMessage* dialogue);
+    /// Also makes the panel's object the narration panel.
+    void setNarraction(NarrationMessage* newNarration);
+    void setStageStart(StageName* stage);
+    void setTutorial(TutorialControl* manager);
+    /// The stage-select screen: it becomes the stage selection and is initialised.
+    void setStageSelect(StageSelect_Vantle* newStageSelect);
     /// The older stage selection.
     void setStageSelect(engine::GameObject* newStageSelect);
     void setMainMenu(engine::GameObject* menu);
+    /// Also makes the viewer's object the gimmick panel.
+    void setGetGimmickManager(GimmickGetViewer* manager);
+    /// Also makes the panel's object the collection panel.
+    void setCollectionManager(CollectionGet* manager);
+    void setFadeManager(FadeManager* fade);
+    void setBtnManager(InGame_ButtonManager* manager);
 
     // ---- scene changes ----
     /// Changes to the scene of `stageNumber` through the loader scene; `sync` holds the target's
@@ -128,8 +194,63 @@ public:
     void unloadThisScene();
 
     // ---- panel switch ----
-    /// Switches each listed kind by `value`, in list order; NextScene releases a waiting change.
+    /// Switches each listed kind by `value`, in list order. Panel kinds switch their object alone;
+    /// Fade hides the fade for either value; NextScene releases a waiting change; HintBtn and
+    /// Collection go through their entry points. Other values are skipped.
     void uiActive(bool value, const std::vector<UIKind>& kinds);
+    void onInGameMenu();
+    void offInGameMenu();
+    /// Hides the in-game menu; shows the review prompt unless the player declined it for good.
+    void onCallReview();
+    void offCallReview();
+    /// Hides the in-game menu and the stage selection, shows the dialogue.
+    void onDialogue();
+    void offDialogue();
+    void onNarration();
+    void offNarration();
+    void onStageStart();
+    void offStageStart();
+    void onTutorial();
+    void offTutorial();
+    void onLoading();
+    void offLoading();
+    void offStageselect();
+    /// Opens the menu page of the stage-select screen.
+    void onMainMenu();
+    void offMainMenu();
+    void onGetGimmick();
+    void offGetGimmick();
+    void onCollection();
+    /// Closes the pickup: in a stage time runs again and the in-game menu shows; elsewhere the
+    /// menu or the stage selection comes back.
+    void offCollection();
+    void onExitGame();
+    void offExitGame();
+    void onFade();
+    void offFade();
+    void hintOn();
+    void hintOff();
+
+    // ---- hand-overs: each needs its panel registered (else logged and skipped) ----
+    void setDialogueNum(const ScriptData& scriptData);
+    void callDialogueNext();
+    void setNarractionNum(int callNum, ActionEvent* cbFadeInStart, ActionEvent* cbFadeInEnd,
+                          ActionEvent* cbFadeOutStart, ActionEvent* cbFadeOutEnd);
+    void setStageStartNum(int callNum, ActionEvent* cbFadeInStart, ActionEvent* cbFadeInEnd,
+                          ActionEvent* cbFadeOutStart, ActionEvent* cbFadeOutEnd);
+    void setTutorialNum(int callNum, PanelCall inStart, PanelCall inEnd, PanelCall outStart, PanelCall outEnd);
+    void setGimmickNum(int gimmickNum, ActionEvent* endAction);
+    /// Records the found piece on the pickup panel.
+    void setCollectionNum(const std::string& photoTag, int pieceNum);
+    /// Sets up the fade and shows it, which fades it in.
+    void setFadeOption(engine::Color color, float time, float alpha, ActionEvent* fadeInStart, ActionEvent* fadeInEnd,
+                       ActionEvent* fadeOutStart, ActionEvent* fadeOutEnd);
+    void setFadeOption(engine::Color color, float time, float alpha, PanelCall fadeInStart, PanelCall fadeInEnd,
+                       PanelCall fadeOutStart, PanelCall fadeOutEnd);
+    /// Fades back out over `time` seconds.
+    void setFadeOut(float time);
+    /// The current stage, and the unlocked stage raised to it.
+    void setNextStage(StageNum stageNum);
     /// After a game over: runs deathFadeAction (the stage wires it to its restart); logged when unset.
     void deathReStart();
 
@@ -138,6 +259,19 @@ public:
     /// positive, else the hint's own wait; -1 keeps the stored one. With `resetTime` the hint is
     /// shown at once. Without a hint popup no hint is selected or shown; the wait is still stored.
     void setHintNum(int callNum, bool resetTime, float nextHintTime);
+    /// Restarts the timer on the stored wait.
+    void resetHintTime();
+    void stopHintTime();
+    /// Runs the timer on again from where it stands.
+    void startHintTime();
+    /// The wait left as "mm:ss"; nothing once a hint is available.
+    std::optional<std::string> HintTime() const;
+
+    // ---- reward and reset ----
+    /// Grants at once: `callBack` runs before this returns. `failMain` and `adType` have no effect.
+    void callReward(const PanelCall& callBack, const PanelCall& failMain, AdType adType);
+    /// Back to a fresh game behind a white fade: progress reset, stage selection back at its start.
+    void resetPlayData();
 
     // ---- small services ----
     GameData* GameDataManager() const;
@@ -174,6 +308,10 @@ private:
     engine::Routine SceneLoadAsync(std::string stageName);
     engine::Routine SceneLoad(std::string stageName);
     engine::Routine unloadScene(std::string sceneName);
+    engine::Routine hintTimerRoutine();
+    void stopHintRoutine();
+    void runHintRoutine();
+    void refreshHintButton();
 };
 
 } // namespace qmr

@@ -1,15 +1,15 @@
 #pragma once
-// Image: a graphic that shows a sprite, named for now (sprites are not loaded yet).
+// Image: a graphic that shows a sprite (a named asset) tinted by its colour.
+#include "core/Ref.h"
 #include "ui/Graphic.h"
-
-#include <string>
+#include "ui/Sprite.h"
 
 namespace engine {
 
 class Image : public Graphic {
 public:
-    /// The sprite's name; "" shows the plain tint.
-    std::string sprite;
+    /// The picture; none shows the plain tint.
+    Ref<Sprite> sprite;
 
     ~Image() override;
     static void describe(Describer<Image>& d);

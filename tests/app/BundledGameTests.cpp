@@ -117,7 +117,7 @@ protected:
     fs::path saves() const { return dir / "saves"; }
 
     /// The bundled content for `seconds` (3 by default), saving into the test's folder, with `extra` options.
-    Played play(const std::vector<std::string>& extra = {}, int seconds = 3) {
+    Played play(const std::vector<std::string>& extra = {}, float seconds = 3) {
         std::string command = quoted(QMR_EXE) + " run --seconds " + std::to_string(seconds) + " --save-dir " +
                               quoted(saves().string()) +
                               " --dump " + quoted((dir / "dump.json").string());
@@ -207,6 +207,18 @@ TEST_F(BundledGame, ASecondRunWithASavedCheckpointResumesThere) {
     EXPECT_TRUE(r.loggedInOrder({"중간씬 시작TEMPLE", "액션 발동 : 안쪽 회랑", "다음씬 끝"}));
     EXPECT_FALSE(r.logged("액션 발동 : 사원 입구")) << "no fresh start when a checkpoint is saved";
     EXPECT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+    // The hall ends the stage: its reward grants the clear at once.
+    EXPECT_TRUE(r.logged("광고 보여주세요"));
+    EXPECT_EQ(attributionEvents().back(), "Clear Stage : TEMPLE");
+}
+
+TEST_F(BundledGame, TheFirstScenesPromptIsTheTextTableRowInTheSavedLanguage) {
+    const Played english = play({}, 0.2f);
+    ASSERT_EQ(english.exitCode, 0);
+    EXPECT_EQ(english.fields("StartLabel", "Text")["text"], "Tap to start");
+    seed("languageCode", "int", 1);  // KOR
+    const Played korean = play({}, 0.2f);
+    EXPECT_EQ(korean.fields("StartLabel", "Text")["text"], "화면을 터치하세요");
 }
 
 TEST_F(BundledGame, ASavedLaterStageGoesToTheMenuScene) {
@@ -342,22 +354,47 @@ TEST_F(BundledGame, AFloorTapOnTheFirstStageWalksThePlayerToTheMarkerWhereTheTap
     EXPECT_EQ(r.fields("MovePoint", "MovePoint")["pointState"], "Player");
 }
 
-TEST_F(BundledGame, ATapOnTheButtonAreaChangesNothingButTheHoldClock) {
+// The menu button opens the menu, which stops time, so a run with the tap no longer matches one
+// without it; what still holds is that the tap never reached the world: the input hub is as it
+// would be untouched, but for its hold clock and its time stop.
+TEST_F(BundledGame, ATapOnTheMenuButtonOpensTheMenuAndNeverReachesTheWorld) {
     const Played untouched = play({}, 3);
     fs::remove_all(saves());
     const Played tapped = play(input("1.9 down 1460 760\n1.95 up 1460 760\n"), 3);
     ASSERT_EQ(tapped.exitCode, 0);
-    // The press still sets when a held press may be sampled again; nothing else differs.
-    auto withoutHoldClock = [](json dump) {
-        for (json& scene : dump["scenes"])
-            for (json& o : scene["objects"])
-                if (o["name"] == "MovePoint")
-                    for (json& c : o["components"])
-                        if (c["type"] == "MovePoint") c["fields"].erase("dragTime");
-        return dump;
+    auto inputHub = [](const Played& r) {
+        json fields = r.fields("MovePoint", "MovePoint");
+        fields.erase("dragTime");
+        fields.erase("isTimeStop");
+        return json{{"transform", r.object("MovePoint")->at("transform")}, {"fields", fields}};
     };
     EXPECT_GT(tapped.fields("MovePoint", "MovePoint")["dragTime"].get<double>(), 1.9);
-    EXPECT_TRUE(withoutHoldClock(untouched.dump) == withoutHoldClock(tapped.dump)) << "the tap moved something";
+    EXPECT_TRUE(inputHub(untouched) == inputHub(tapped)) << "the tap reached the world";
+    EXPECT_EQ(tapped.fields("GameManager", "GameManager")["isMenu"], true);
+    EXPECT_EQ(tapped.object("MenuOptions")->at("active"), true);
+}
+
+TEST_F(BundledGame, TheMenuButtonStopsTimeAndShowsTheOptionsAndClosingStartsTimeAgain) {
+    const std::string openMenu = "1.9 down 1460 760\n1.95 up 1460 760\n";
+    const Played open = play(input(openMenu), 3);
+    ASSERT_EQ(open.exitCode, 0);
+    EXPECT_EQ(open.fields("Zuror", "PlayerCtrl")["isTimeStop"], true);
+    EXPECT_EQ(open.object("MenuButton")->at("active"), false);
+    EXPECT_EQ(open.object("MenuOptions")->at("active"), true);
+    fs::remove_all(saves());
+    const Played later = play(input(openMenu), 4);
+    EXPECT_EQ(later.position("Zuror"), open.position("Zuror")) << "nothing moves while the menu is open";
+
+    fs::remove_all(saves());
+    const Played closed = play(input(openMenu + "2.5 down 800 450\n2.55 up 800 450\n"), 4);
+    ASSERT_EQ(closed.exitCode, 0);
+    EXPECT_EQ(closed.fields("GameManager", "GameManager")["isMenu"], false);
+    EXPECT_EQ(closed.fields("Zuror", "PlayerCtrl")["isTimeStop"], false);
+    EXPECT_EQ(closed.object("MenuButton")->at("active"), true);
+    EXPECT_EQ(closed.object("MenuOptions")->at("active"), false);
+    const auto frozen = open.position("Zuror");
+    const auto moved = closed.position("Zuror");
+    EXPECT_GT(std::hypot(moved[0] - frozen[0], moved[2] - frozen[2]), 0.1f) << "the walk went on after the close";
 }
 
 TEST_F(BundledGame, StickInputWalksThePlayerTheWayTheCameraLooks) {

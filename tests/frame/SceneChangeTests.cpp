@@ -231,8 +231,8 @@ TEST_F(SceneChange, PanelSwitchByKind) {
 
     hub.isWaitNextScene = true;
     hub.uiActive(true, {static_cast<UIKind>(14), UIKind::HintBtn, UIKind::NextScene});
-    EXPECT_FALSE(hub.isWaitNextScene) << "kinds it cannot switch are skipped and the list goes on";
-    EXPECT_TRUE(world.log.containsPart("uiActive has no hint button or collection panel"));
+    EXPECT_FALSE(hub.isWaitNextScene) << "values outside the table are skipped and the list goes on";
+    EXPECT_TRUE(world.log.containsPart("there is no pause menu to show the hint button on"));
 }
 
 // ---- the stage frame's requests ----

@@ -1,9 +1,9 @@
 #include "support/World.h"
 #include "ui/Image.h"
 
-
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +13,26 @@ using engine::Color;
 using engine::Image;
 
 TEST(ImageData, SceneDataSetsColourSpriteAndRaycastTarget) {
+    qmr::test::TempFolder content;
+    std::filesystem::create_directories(content.path / "assets/UI");
+    std::ofstream(content.path / "project.json") << R"({ "scenes": [] })";
+    std::ofstream(content.path / "assets/UI/Arrow.json") << R"({ "type": "Sprite", "fields": { "name": "Arrow", "size": [64, 32] } })";
     qmr::test::World w;
+    ASSERT_TRUE(w.installContent(content.path));
     w.load(R"({ "objects": [
         { "id": "icon", "components": [ { "type": "Image", "enabled": false, "fields": {
-            "color": [1, 0.5, 0, 1.5], "sprite": "UI/Arrow", "raycastTarget": false } } ] },
+            "color": [1, 0.5, 0, 1.5], "sprite": { "asset": "UI/Arrow" }, "raycastTarget": false } } ] },
         { "id": "plain", "components": [ { "type": "Image" } ] } ] })");
     const Image& icon = w.get<Image>("icon");
     EXPECT_EQ(icon.color, Color(1, 0.5f, 0, 1.5f)) << "alpha is kept above 1";
-    EXPECT_EQ(icon.sprite, "UI/Arrow");
+    ASSERT_NE(icon.sprite.get(), nullptr);
+    EXPECT_EQ(icon.sprite->name, "Arrow");
+    EXPECT_EQ(icon.sprite->size, engine::Vector2(64, 32));
     EXPECT_FALSE(icon.raycastTarget);
     EXPECT_FALSE(icon.enabled());
     const Image& plain = w.get<Image>("plain");
     EXPECT_EQ(plain.color, Color::white());
-    EXPECT_EQ(plain.sprite, "");
+    EXPECT_EQ(plain.sprite.get(), nullptr);
     EXPECT_TRUE(plain.raycastTarget);
     EXPECT_TRUE(plain.enabled());
 }
@@ -47,7 +54,8 @@ TEST(ImageData, WrongValueKindsAreErrors) {
     };
     const Case cases[] = {
         {"colour with too few channels", R"({ "color": [1, 1] })", "color"},
-        {"sprite that is not a string", R"({ "sprite": 3 })", "sprite"},
+        {"sprite that is not an asset", R"({ "sprite": 3 })", "sprite"},
+        {"sprite that is missing", R"({ "sprite": { "asset": "UI/Nowhere" } })", "sprite"},
         {"raycast target that is not a bool", R"({ "raycastTarget": 1 })", "raycastTarget"},
     };
     for (const Case& c : cases) {
