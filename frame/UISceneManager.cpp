@@ -508,7 +508,7 @@ void UISceneManager::setHintNum(int callNum, bool resetTime, float nextHintTime)
     Hint_Confirm* hint = hintManager.get();
     float rowWait = -1;
     if (hint) rowWait = hint->setTipNum(callNum);
-    else engine::log::error("{}: there is no hint popup registered; hint {} is not selected", name(), callNum);
+    else engine::log::warning("{}: there is no hint popup registered; hint {} is not selected", name(), callNum);
     if (nextHintTime != -1) {
         const float wait = nextHintTime > 0 ? nextHintTime : rowWait;
         if (wait > 0) {
