@@ -381,6 +381,7 @@ TEST_F(BundledGame, TheMenuButtonStopsTimeAndShowsTheOptionsAndClosingStartsTime
     EXPECT_EQ(open.fields("Zuror", "PlayerCtrl")["isTimeStop"], true);
     EXPECT_EQ(open.object("MenuButton")->at("active"), false);
     EXPECT_EQ(open.object("MenuOptions")->at("active"), true);
+    EXPECT_EQ(open.object("PointerMark")->at("active"), false) << "the time-stop objects hide";
     fs::remove_all(saves());
     const Played later = play(input(openMenu), 4);
     EXPECT_EQ(later.position("Zuror"), open.position("Zuror")) << "nothing moves while the menu is open";
@@ -392,6 +393,7 @@ TEST_F(BundledGame, TheMenuButtonStopsTimeAndShowsTheOptionsAndClosingStartsTime
     EXPECT_EQ(closed.fields("Zuror", "PlayerCtrl")["isTimeStop"], false);
     EXPECT_EQ(closed.object("MenuButton")->at("active"), true);
     EXPECT_EQ(closed.object("MenuOptions")->at("active"), false);
+    EXPECT_EQ(closed.object("PointerMark")->at("active"), true) << "and come back";
     const auto frozen = open.position("Zuror");
     const auto moved = closed.position("Zuror");
     EXPECT_GT(std::hypot(moved[0] - frozen[0], moved[2] - frozen[2]), 0.1f) << "the walk went on after the close";
