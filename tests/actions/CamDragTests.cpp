@@ -3,7 +3,9 @@
 #include "ActionGraph.h"
 
 #include "actions/ActionInputCamRotate.h"
+#include "audio/AudioSystem.h"
 #include "core/Transform.h"
+#include "frame/StudioEventEmitter.h"
 #include "frame/GameManager.h"
 #include "input/Input.h"
 #include "player/FollowCam.h"
@@ -37,8 +39,14 @@ constexpr float degreesPerPixel = 5000.0f / 1600 / 30;
 /// action is the camera drag, with the quarter junctions "q0".."q3" and, when asked, "end".
 class CamPad {
 public:
-    explicit CamPad(bool withRig = true, bool withCamera = true, bool withEnd = false, Json padFields = Json::object()) {
+    explicit CamPad(bool withRig = true, bool withCamera = true, bool withEnd = false, Json padFields = Json::object(),
+                    bool withSound = false) {
         GameManager::sectionTag.clear();
+        StudioEventEmitter::isEffect = false;
+        if (withSound) {
+            Json bank = Json::parse(R"({"events": [{"path": "event:/SFX/Turn", "loop": true, "parameters": {"pitch": 0}}]})");
+            EXPECT_TRUE(world.engine.service<engine::AudioSystem>().loadBank(bank, "test bank"));
+        }
         padFields["dragAixs"] = {{"x", true}};
         padFields["angleActions"] = next({"q0", "q1", "q2", "q3"});
         if (withEnd) padFields["endAction"] = ref("end");
@@ -48,6 +56,12 @@ public:
                                                 {"isActionCheck", {{"isInputAction", true}, {"inputAction", ref("pad")}}}}),
                              kind("ActionInputCamRotate", padFields)}),
             junction("q0"), junction("q1"), junction("q2"), junction("q3"), junction("end")};
+        if (withSound) {
+            Json params = Json::array({{{"Name", "pitch"}, {"Value", 0}}});
+            objects.push_back(
+                objectAt("click", {kind("StudioEventEmitter", {{"Event", "event:/SFX/Turn"}, {"Params", params}})}));
+            objects.push_back(nodeObject("sound", "ActionFMOD_PlayCall", {{"studio", ref("click")}}));
+        }
         Json cam = objectAt("cam", {kind("Camera")}, "MainCamera");
         if (withRig) {
             Json rig = objectAt("rig", {kind("FollowCam")}, "FOLLOWCAM");
@@ -246,6 +260,27 @@ TEST(CamDrag, WithoutARigOrACameraNothingTurnsAndNothingIsLeftWaiting) {
         EXPECT_FALSE(s.pad().isFirstInput);
         EXPECT_NEAR(s.yaw(), 0, 0.01f);
     }
+}
+
+TEST(CamDrag, TheEmitterPlaysWhileDraggingWithItsParameterFollowingTheSpeed) {
+    CamPad s(true, true, false,
+             {{"caller", ref("sound")}, {"fSoundTag", "pitch"}, {"fSoundRange", {0.2, 0.8}}}, true);
+    StudioEventEmitter& emitter = s.world.get<StudioEventEmitter>("click");
+    const auto pitchAfter = [&](float pixels) {
+        s.world.step();
+        s.pad().ingPos({800 + pixels, 450, 0});
+        return emitter.getParameter("pitch");
+    };
+    s.pad().startPos({800, 450, 0});
+    EXPECT_TRUE(emitter.IsPlaying());
+    EXPECT_FLOAT_EQ(emitter.getParameter("pitch"), 0.2f);
+    EXPECT_NEAR(pitchAfter(4.8f), 0.5f, 1e-4f);   // half a degree this frame
+    EXPECT_NEAR(pitchAfter(-96), 0.8f, 1e-4f);    // a degree or more is full speed, either way
+    EXPECT_NEAR(pitchAfter(-96), 0.2f, 1e-4f);    // held still
+    s.pad().endPos({});
+    s.stepUntilSnapped();
+    EXPECT_FALSE(emitter.IsPlaying());
+    EXPECT_FLOAT_EQ(emitter.getParameter("pitch"), 0.2f);
 }
 
 TEST(CamDrag, BalanceTagsTuneTheGainsAtOnce) {
