@@ -31,6 +31,44 @@ MovePoint* hub() { return MovePoint::instens.get(); }
 
 void pulse() { engine::Haptics::current().pulse(engine::HapticType::MediumImpact); }
 
+// Both kinds list their fields in their own order; these are the runs they share.
+template <class T> void describeTurning(engine::Describer<T>& d) {
+    d.template base<ActionEvent>();
+    d.field("dragAixs", &T::dragAixs);
+    d.field("rotateAni", &T::rotateAni);
+    d.field("rotateAniTag", &T::rotateAniTag);
+    d.field("isReturnRotate", &T::isReturnRotate);
+    d.field("maxAngleAxis", &T::maxAngleAxis);
+    d.field("rotateSpeed", &T::rotateSpeed);
+}
+
+template <class T> void describeNotchesAndSound(engine::Describer<T>& d) {
+    d.field("angleActions", &T::angleActions);
+    d.field("handleAni", &T::handleAni);
+    d.field("caller", &T::caller);
+    d.field("fSoundTag", &T::fSoundTag);
+    d.field("fSoundRange", &T::fSoundRange);
+}
+
+template <class T> void describeSettle(engine::Describer<T>& d) {
+    d.state("isFirstInput", &T::isFirstInput);
+    d.state("isRotating", &T::isRotating);
+    d.state("rUnit", &T::rUnit);
+    d.state("nowAngle", &T::nowAngle);
+    d.state("nextAngle", &T::nextAngle);
+}
+
+template <class T> void describeTouch(engine::Describer<T>& d) {
+    d.state("agoPos", &T::agoPos);
+    d.state("handDir", &T::handDir);
+    d.state("rotateStateInfo", &T::rotateStateInfo);
+    d.state("rotateStateInfoHandle", &T::rotateStateInfoHandle);
+    d.state("firstPosRemember", &T::firstPosRemember);
+    d.state("ingPosRemember", &T::ingPosRemember);
+    d.state("firstTouch", &T::firstTouch);
+    d.method("changeAngle", &T::changeAngle);
+}
+
 } // namespace
 
 // ---- shared ----
@@ -54,8 +92,7 @@ bool AniRotateInput::setUp(int32_t minNotches, float unit) {
     }
     if (angleActions.size() < static_cast<size_t>(maxAngleAxis)) angleActions.resize(static_cast<size_t>(maxAngleAxis));
     rUnit = unit;
-    rotateStateInfo = rotateAni->getCurrentAnimatorStateInfo(0);
-    if (handleAni) rotateStateInfoHandle = handleAni->getCurrentAnimatorStateInfo(0);
+    snapshot();
     return true;
 }
 
@@ -164,6 +201,32 @@ int32_t AniRotateInput::flickStep(float threshold) const {
     return sign(dragValue(firstPosRemember - ingPosRemember)) * (isReturnRotate ? -1 : 1);
 }
 
+void AniRotateInput::snapshot() {
+    rotateStateInfo = rotateAni->getCurrentAnimatorStateInfo(0);
+    if (handleAni) rotateStateInfoHandle = handleAni->getCurrentAnimatorStateInfo(0);
+}
+
+void AniRotateInput::endPos(engine::Vector3) {
+    if (isRotating) return;
+    isFirstInput = false;
+    isRotating = true;
+    if (handleAni) handleAni->setFloat(handleTag, 0);
+    endRotateCor = startRoutine(endRotate());
+}
+
+void AniRotateInput::arrive(int32_t num, bool stopSound) {
+    isRotating = isFirstInput = false;
+    setSpeeds(0, 0);
+    if (handleAni) handleAni->playCurrent(nextAngle);
+    if (StudioEventEmitter* e = emitter(); e && stopSound) {
+        e->SetParameter(fSoundTag, fSoundRange.x);
+        e->Stop();
+    }
+    rotateAni->playCurrent(nextAngle);
+    endRotateCor = 0;
+    runNotch(num);
+}
+
 void AniRotateInput::changeAngle(int32_t angleNum) {
     if (angleNum < 0) {
         engine::log::info("0보다 작은 앵글은 없음");
@@ -209,14 +272,6 @@ void ActionInputAniLever::ingPos(engine::Vector3 pos) {
     agoPos = point;
 }
 
-void ActionInputAniLever::endPos(engine::Vector3) {
-    if (isRotating) return;
-    isFirstInput = false;
-    isRotating = true;
-    if (handleAni) handleAni->setFloat(handleTag, 0);
-    endRotateCor = startRoutine(endRotate());
-}
-
 void ActionInputAniLever::focusOutAction() {
     isSelectOffCall = true;
     endPos({});
@@ -226,8 +281,7 @@ engine::Routine ActionInputAniLever::endRotate() {
     nowAngle = std::clamp(angle(), 0.0f, 1.0f);
     setSpeeds(0, 0);
     jumpBoth(nowAngle);
-    rotateStateInfo = rotateAni->getCurrentAnimatorStateInfo(0);
-    if (handleAni) rotateStateInfoHandle = handleAni->getCurrentAnimatorStateInfo(0);
+    snapshot();
     co_await engine::endOfFrame();
 
     const int32_t n = maxAngleAxis;
@@ -263,16 +317,7 @@ engine::Routine ActionInputAniLever::endRotate() {
         co_await engine::endOfFrame();
     }
 
-    isRotating = isFirstInput = false;
-    setSpeeds(0, 0);
-    if (handleAni) handleAni->playCurrent(nextAngle);
-    if (StudioEventEmitter* e = emitter()) {
-        e->SetParameter(fSoundTag, fSoundRange.x);
-        e->Stop();
-    }
-    rotateAni->playCurrent(nextAngle);
-    endRotateCor = 0;
-    runNotch(num);
+    arrive(num, true);
     nowAngle = angle();
     if (isSelectOffCall) {
         isSelectOffCall = false;
@@ -282,34 +327,13 @@ engine::Routine ActionInputAniLever::endRotate() {
 }
 
 void ActionInputAniLever::describe(engine::Describer<ActionInputAniLever>& d) {
-    d.base<ActionEvent>();
-    d.field("dragAixs", &ActionInputAniLever::dragAixs);
-    d.field("rotateAni", &ActionInputAniLever::rotateAni);
-    d.field("rotateAniTag", &ActionInputAniLever::rotateAniTag);
-    d.field("isReturnRotate", &ActionInputAniLever::isReturnRotate);
-    d.field("maxAngleAxis", &ActionInputAniLever::maxAngleAxis);
-    d.field("rotateSpeed", &ActionInputAniLever::rotateSpeed);
+    describeTurning(d);
     d.field("rotateRealSpeedMax", &ActionInputAniLever::rotateRealSpeedMax);
-    d.field("angleActions", &ActionInputAniLever::angleActions);
-    d.field("handleAni", &ActionInputAniLever::handleAni);
-    d.field("caller", &ActionInputAniLever::caller);
-    d.field("fSoundTag", &ActionInputAniLever::fSoundTag);
-    d.field("fSoundRange", &ActionInputAniLever::fSoundRange);
+    describeNotchesAndSound(d);
     d.field("selectOffAction", &ActionInputAniLever::selectOffAction);
-    d.state("isFirstInput", &ActionInputAniLever::isFirstInput);
-    d.state("isRotating", &ActionInputAniLever::isRotating);
-    d.state("rUnit", &ActionInputAniLever::rUnit);
-    d.state("nowAngle", &ActionInputAniLever::nowAngle);
-    d.state("nextAngle", &ActionInputAniLever::nextAngle);
-    d.state("agoPos", &ActionInputAniLever::agoPos);
-    d.state("handDir", &ActionInputAniLever::handDir);
-    d.state("rotateStateInfo", &ActionInputAniLever::rotateStateInfo);
-    d.state("rotateStateInfoHandle", &ActionInputAniLever::rotateStateInfoHandle);
-    d.state("firstPosRemember", &ActionInputAniLever::firstPosRemember);
-    d.state("ingPosRemember", &ActionInputAniLever::ingPosRemember);
-    d.state("firstTouch", &ActionInputAniLever::firstTouch);
+    describeSettle(d);
+    describeTouch(d);
     d.state("isSelectOffCall", &ActionInputAniLever::isSelectOffCall);
-    d.method("changeAngle", &ActionInputAniLever::changeAngle);
 }
 QMR_REGISTER(ActionInputAniLever);
 
@@ -365,14 +389,6 @@ void ActionInputAniRotate::hapticCheck() {
     agoAniState = t;
 }
 
-void ActionInputAniRotate::endPos(engine::Vector3) {
-    if (isRotating) return;
-    isFirstInput = false;
-    isRotating = true;
-    if (handleAni) handleAni->setFloat(handleTag, 0);
-    endRotateCor = startRoutine(endRotate());
-}
-
 void ActionInputAniRotate::focusOutAction() {
     if (MovePoint* h = hub()) h->inputLockOn();
     firstTouch = false;
@@ -393,8 +409,7 @@ engine::Routine ActionInputAniRotate::endRotate() {
     nowAngle = t - std::floor(t);  // into [0, 1)
     if (nowAngle >= 1) nowAngle = 0;
     jumpBoth(nowAngle);
-    rotateStateInfo = rotateAni->getCurrentAnimatorStateInfo(0);
-    if (handleAni) rotateStateInfoHandle = handleAni->getCurrentAnimatorStateInfo(0);
+    snapshot();
     co_await engine::endOfFrame();
 
     const int32_t n = maxAngleAxis;
@@ -431,17 +446,7 @@ engine::Routine ActionInputAniRotate::endRotate() {
     pulse();
     co_await engine::endOfFrame();
 
-    isRotating = isFirstInput = false;
-    setSpeeds(0, 0);
-    if (handleAni) handleAni->playCurrent(nextAngle);
-    if (!soundAddStyle)
-        if (StudioEventEmitter* e = emitter()) {
-            e->SetParameter(fSoundTag, fSoundRange.x);
-            e->Stop();
-        }
-    rotateAni->playCurrent(nextAngle);
-    endRotateCor = 0;
-    runNotch(num);
+    arrive(num, !soundAddStyle);
     if (isSelectOff)
         if (ActionEvent* off = selectOffAction.get()) off->action();
     isSelectOff = false;
@@ -449,37 +454,16 @@ engine::Routine ActionInputAniRotate::endRotate() {
 }
 
 void ActionInputAniRotate::describe(engine::Describer<ActionInputAniRotate>& d) {
-    d.base<ActionEvent>();
-    d.field("dragAixs", &ActionInputAniRotate::dragAixs);
-    d.field("rotateAni", &ActionInputAniRotate::rotateAni);
-    d.field("rotateAniTag", &ActionInputAniRotate::rotateAniTag);
-    d.field("isReturnRotate", &ActionInputAniRotate::isReturnRotate);
-    d.field("maxAngleAxis", &ActionInputAniRotate::maxAngleAxis);
-    d.field("rotateSpeed", &ActionInputAniRotate::rotateSpeed);
-    d.field("angleActions", &ActionInputAniRotate::angleActions);
-    d.field("handleAni", &ActionInputAniRotate::handleAni);
-    d.field("caller", &ActionInputAniRotate::caller);
-    d.field("fSoundTag", &ActionInputAniRotate::fSoundTag);
-    d.field("fSoundRange", &ActionInputAniRotate::fSoundRange);
+    describeTurning(d);
+    describeNotchesAndSound(d);
     d.field("soundAddStyle", &ActionInputAniRotate::soundAddStyle);
     d.field("soundAddSpeed", &ActionInputAniRotate::soundAddSpeed);
     d.field("endAction", &ActionInputAniRotate::endAction);
     d.field("selectOffAction", &ActionInputAniRotate::selectOffAction);
-    d.state("isFirstInput", &ActionInputAniRotate::isFirstInput);
-    d.state("isRotating", &ActionInputAniRotate::isRotating);
-    d.state("rUnit", &ActionInputAniRotate::rUnit);
-    d.state("nowAngle", &ActionInputAniRotate::nowAngle);
-    d.state("nextAngle", &ActionInputAniRotate::nextAngle);
+    describeSettle(d);
     d.state("isSelectOff", &ActionInputAniRotate::isSelectOff);
-    d.state("agoPos", &ActionInputAniRotate::agoPos);
-    d.state("handDir", &ActionInputAniRotate::handDir);
-    d.state("rotateStateInfo", &ActionInputAniRotate::rotateStateInfo);
-    d.state("rotateStateInfoHandle", &ActionInputAniRotate::rotateStateInfoHandle);
-    d.state("firstPosRemember", &ActionInputAniRotate::firstPosRemember);
-    d.state("ingPosRemember", &ActionInputAniRotate::ingPosRemember);
-    d.state("firstTouch", &ActionInputAniRotate::firstTouch);
+    describeTouch(d);
     d.state("agoAniState", &ActionInputAniRotate::agoAniState);
-    d.method("changeAngle", &ActionInputAniRotate::changeAngle);
 }
 QMR_REGISTER(ActionInputAniRotate);
 

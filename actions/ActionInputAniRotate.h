@@ -55,6 +55,8 @@ public:
     /// Gives the object up, then chains at once.
     void action() override;
     XYZ getAngle() override { return dragAixs; }
+    /// Release: starts the settle unless one runs (the position is not used).
+    void endPos(engine::Vector3 pos) override;
     /// Jumps rotateAni to notch `angleNum`; the handle stays and no notch action runs.
     void changeAngle(int32_t angleNum);
 
@@ -76,8 +78,8 @@ protected:
     StudioEventEmitter* emitter() const;
     /// The press's first setting: stops a settle and starts a drag at `point`.
     void firstSetting(engine::Vector3 point, bool keepPlayingSound);
-    /// Drag steps common to both: the point, the speed and the sound; `beforeSpeed` runs between
-    /// taking the drag value and setting the speed (the dial's haptic check).
+    /// The drag's speed from the last point to `point` (clamped to speedMax when above 0), set on
+    /// both animators.
     float dragSpeed(engine::Vector3 point, float speedMax);
     void setSoundBySpeed(float speed);
     void startFlickTimer(bool realTime);
@@ -85,6 +87,12 @@ protected:
     int32_t nearestNotch(bool& up) const;
     /// The flick's notch change (-1, 0, 1) when the window is open and the travel beats `threshold`.
     int32_t flickStep(float threshold) const;
+    /// The animator state snapshots (on creation and at each settle's start).
+    void snapshot();
+    /// The settle's end: everything stops on nextAngle and notch `num` runs.
+    void arrive(int32_t num, bool stopSound);
+    /// The kind's settle, one step per end of frame.
+    virtual engine::Routine endRotate() = 0;
 
     engine::RoutineId flickTimer_ = 0;
     int32_t maxAngleLimit_ = 0;  // the largest notch changeAngle accepts
@@ -103,13 +111,12 @@ public:
     void awake() override;
     void startPos(engine::Vector3 pos) override;
     void ingPos(engine::Vector3 pos) override;
-    void endPos(engine::Vector3 pos) override;
     void focusOutAction() override;
 
     static void describe(engine::Describer<ActionInputAniLever>& d);
 
 private:
-    engine::Routine endRotate();
+    engine::Routine endRotate() override;
 };
 
 /// An endless dial: n notches round one full turn.
@@ -125,7 +132,6 @@ public:
     void awake() override;
     void startPos(engine::Vector3 pos) override;
     void ingPos(engine::Vector3 pos) override;
-    void endPos(engine::Vector3 pos) override;
     void focusOutAction() override;
 
     static void describe(engine::Describer<ActionInputAniRotate>& d);
@@ -133,7 +139,7 @@ public:
 private:
     /// One medium pulse when the angle crossed a notch boundary since the last check.
     void hapticCheck();
-    engine::Routine endRotate();
+    engine::Routine endRotate() override;
 };
 
 } // namespace qmr
