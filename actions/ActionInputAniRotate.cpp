@@ -207,7 +207,8 @@ void AniRotateInput::snapshot() {
 }
 
 void AniRotateInput::endPos(engine::Vector3) {
-    if (isRotating) return;
+    // A component switched off at creation has nothing to settle.
+    if (isRotating || !enabled() || !rotateAni) return;
     isFirstInput = false;
     isRotating = true;
     if (handleAni) handleAni->setFloat(handleTag, 0);

@@ -166,6 +166,41 @@ TEST(Lever, DraggedPastEitherEndStaysThereAndSettlesOnThatEnd) {
     }
 }
 
+TEST(Lever, DragSpeedFollowsTheFingerWithinItsCapAndItsDirection) {
+    struct Case {
+        const char* what;
+        Json fields;
+        float pixels;  // leftwards
+        float expected;  // speed per viewport unit a second, or the cap when `capped`
+        bool capped;
+    };
+    const Case cases[] = {
+        {"free", Json{{"rotateSpeed", 100}}, 16, 100 * 0.01f, false},
+        {"reversed", Json{{"rotateSpeed", 100}, {"isReturnRotate", true}}, 16, -100 * 0.01f, false},
+        {"capped up", Json{{"rotateSpeed", 100000}, {"rotateRealSpeedMax", 0.5}}, 800, 0.5f, true},
+        {"capped down", Json{{"rotateSpeed", 100000}, {"rotateRealSpeedMax", 0.5}}, -800, -0.5f, true},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.fields);
+        r.lever().startPos(px(800));
+        r.lever().ingPos(px(800 - c.pixels));
+        const float dt = r.world.engine.time().unscaledDeltaTime();
+        ASSERT_GT(dt, 0);
+        const float want = c.capped ? c.expected : c.expected * dt;
+        EXPECT_NEAR(r.animator("lever").getFloat("RotateSpeed"), want, 1e-6) << c.what;
+        EXPECT_EQ(r.lever().handDir, c.pixels > 0 ? 1 : -1) << c.what;
+    }
+}
+
+TEST(Lever, FocusOutWithoutItsOwnActionHandsControlBackToThePlayer) {
+    Rig r(Json{{"selectOffAction", nullptr}});
+    r.jump("lever", 0.3f);
+    r.lever().focusOutAction();
+    r.world.stepSeconds(3);
+    EXPECT_EQ(trace(r.world), Strings{"l1"});
+    EXPECT_EQ(r.world.get<qmr::MovePoint>("hub").getPointState(), qmr::PointState::Player);
+}
+
 TEST(Lever, FocusOutSettlesRunsTheNotchThenItsSelectOffAndIgnoresPressesMeanwhile) {
     Rig r;
     r.jump("lever", 0.6f);
@@ -383,6 +418,9 @@ TEST(LeverDial, CreationRefusesWhatCannotTurnAndPadsTheNotchActions) {
             EXPECT_FALSE(input.enabled()) << c.what;
             input.startPos(px(800));
             EXPECT_FALSE(input.isFirstInput) << c.what;
+            input.focusOutAction();  // a release of what cannot turn settles nothing
+            r.world.step(3);
+            EXPECT_FALSE(input.isRotating) << c.what;
         } else {
             EXPECT_TRUE(input.enabled());
             EXPECT_EQ(input.angleActions.size(), 6u);
