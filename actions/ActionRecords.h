@@ -49,6 +49,13 @@ struct XYZ {
     static void describe(engine::Describer<XYZ>& d);
 };
 
+/// An input action that turns something by dragging: the axes its drag reads, for the arrow hints.
+class xyzCheck {
+public:
+    virtual ~xyzCheck() = default;
+    virtual XYZ getAngle() = 0;
+};
+
 /// One changer per axis.
 struct ChangerXYZ {
     ChangerFloat changerX;

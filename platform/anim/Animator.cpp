@@ -97,6 +97,16 @@ bool AnimatorStateInfo::isName(std::string_view name) const {
     return h == shortNameHash || h == fullPathHash;
 }
 
+void AnimatorStateInfo::describe(Describer<AnimatorStateInfo>& d) {
+    d.field("shortNameHash", &AnimatorStateInfo::shortNameHash);
+    d.field("fullPathHash", &AnimatorStateInfo::fullPathHash);
+    d.field("tagHash", &AnimatorStateInfo::tagHash);
+    d.field("normalizedTime", &AnimatorStateInfo::normalizedTime);
+    d.field("length", &AnimatorStateInfo::length);
+    d.field("speed", &AnimatorStateInfo::speed);
+    d.field("speedMultiplier", &AnimatorStateInfo::speedMultiplier);
+}
+
 bool AnimatorStateInfo::isTag(std::string_view tag) const { return Animator::stringToHash(tag) == tagHash; }
 
 int32_t Animator::stringToHash(std::string_view name) {
@@ -293,7 +303,7 @@ float Animator::motionLength(const AnimatorController& c, int state) const {
 Animator::Step Animator::advance(const AnimatorController& c, int state, double& time, float step) const {
     Step s;
     s.from = time;
-    const float stateStep = step * c.states[state].speed;
+    const float stateStep = step * c.states[state].speed * speedMultiplier(c, state);
     time += stateStep / motionLength(c, state);
     s.to = time;
     for (size_t i = 0; i < clips_.size(); ++i) {
@@ -306,6 +316,11 @@ Animator::Step Animator::advance(const AnimatorController& c, int state, double&
     return s;
 }
 
+float Animator::speedMultiplier(const AnimatorController& c, int state) const {
+    const int p = c.lookups().speedParameter[state];
+    return p >= 0 && p < static_cast<int>(parameters_.size()) ? static_cast<float>(parameters_[p].value) : 1.0f;
+}
+
 AnimatorStateInfo Animator::infoOf(const AnimatorController& c, int state, double time) const {
     const auto& h = c.lookups().stateHashes[state];
     AnimatorStateInfo info;
@@ -315,6 +330,7 @@ AnimatorStateInfo Animator::infoOf(const AnimatorController& c, int state, doubl
     info.normalizedTime = static_cast<float>(time);
     info.length = motionLength(c, state);
     info.speed = c.states[state].speed;
+    info.speedMultiplier = speedMultiplier(c, state);
     return info;
 }
 
@@ -365,6 +381,23 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
     nextStateName_.clear();
     nextNormalizedTime_ = 0;
     transitionElapsed_ = transitionDuration_ = 0;
+}
+
+void Animator::playCurrent(float normalizedTime, int layer) {
+    if (layer != 0) {
+        log::warning("{}: the animator has only layer 0; playing at a time on layer {} is ignored", name(), layer);
+        return;
+    }
+    AnimatorController* c = bind();
+    if (!c) {
+        log::warning("{}: the animator has no usable controller; playing at a time is ignored", name());
+        return;
+    }
+    if (!std::isfinite(normalizedTime)) {
+        log::warning("{}: playing the current state needs a finite time", name());
+        return;
+    }
+    if (state_ >= 0) play(c->states[state_].name, 0, normalizedTime);
 }
 
 // ---- evaluation ----

@@ -6,7 +6,8 @@
 // update and tweens, before lateUpdate), in scene order, by the frame's scaled seconds times
 // `speed`; each state then runs at its own speed too. An evaluation whose step is 0 (time scale 0,
 // or speed 0) changes nothing and leaves both deltas at zero. One evaluation:
-//   1. the current state's normalised time moves on by step × state speed / motion length (and,
+//   1. the current state's normalised time moves on by step × state speed × its speed parameter
+//      / motion length (a negative speed parameter runs it backwards, below 0) (and,
 //      while cross-fading, the next state's too; the fade ends after its duration in animator
 //      seconds, and the next state becomes the current one);
 //   2. when not cross-fading, at most one transition fires (see AnimatorController.h);
@@ -53,8 +54,10 @@ struct AnimatorStateInfo {
     float normalizedTime = 0;   // unbounded: 2.25 = third loop a quarter in; may be < 0 after play(-0.5)
     float length = 0;           // seconds of one loop at speed 1
     float speed = 1;            // the state's speed
+    float speedMultiplier = 1;  // its speed parameter's value now (1 without one)
     bool isName(std::string_view name) const;
     bool isTag(std::string_view tag) const;
+    static void describe(Describer<AnimatorStateInfo>& d);
 };
 
 /// A parameter's value as an animator holds it (and a scene dump shows it): floats as they are,
@@ -107,6 +110,10 @@ public:
     /// keeps the time when that state is the current one, else starts it at 0. An unknown state,
     /// another layer or a NaN time: a warning, and nothing changes.
     void play(std::string_view stateName, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+    /// Jumps the current state of layer 0 to `normalizedTime` (any finite value, below 0 or above 1
+    /// too), ending any cross-fade. Another layer, no usable controller or a time that is not finite:
+    /// a warning, and nothing changes.
+    void playCurrent(float normalizedTime, int layer = 0);
     /// The controller's name ("" without one).
     std::string controllerName() const;
     /// Swaps the controller at run time (null to clear): its default state, its default values.
@@ -141,6 +148,8 @@ private:
     /// Weights of the state's motions at the current parameters into weights_, and their length.
     float motionLength(const AnimatorController& c, int state) const;
     Step advance(const AnimatorController& c, int state, double& time, float step) const;
+    /// The value of the state's speed parameter, 1 without one.
+    float speedMultiplier(const AnimatorController& c, int state) const;
     AnimatorStateInfo infoOf(const AnimatorController& c, int state, double time) const;
     bool exitReached(float exitTime, const Step& s) const;
     bool conditionsHold(const AnimatorController& c, int transition) const;

@@ -85,6 +85,7 @@ void AnimatorState::describe(Describer<AnimatorState>& d) {
     d.field("name", &AnimatorState::name);
     d.field("tag", &AnimatorState::tag);
     d.field("speed", &AnimatorState::speed);
+    d.field("speedParameter", &AnimatorState::speedParameter);
     d.field("motion", &AnimatorState::motion);
     d.field("blendTree", &AnimatorState::blendTree);
 }
@@ -177,6 +178,7 @@ void AnimatorController::check(Faults& faults, Lookups& out) const {
 
     out.blendX.assign(states.size(), -1);
     out.blendY.assign(states.size(), -1);
+    out.speedParameter.assign(states.size(), -1);
     out.fromState.resize(states.size());
     for (size_t s = 0; s < states.size(); ++s) {
         const AnimatorState& st = states[s];
@@ -186,6 +188,14 @@ void AnimatorController::check(Faults& faults, Lookups& out) const {
             faults.emplace_back(here + ".name", "a second state named \"" + st.name + "\"");
         out.stateHashes.push_back({Animator::stringToHash(st.name), Animator::stringToHash("Base Layer." + st.name),
                                    Animator::stringToHash(st.tag)});
+        if (!st.speedParameter.empty()) {
+            const int p = findParameter(st.speedParameter);
+            if (p < 0) faults.emplace_back(here + ".speedParameter", "unknown parameter \"" + st.speedParameter + "\"");
+            else if (parameters[p].type != AnimatorControllerParameterType::Float)
+                faults.emplace_back(here + ".speedParameter", "parameter \"" + st.speedParameter + "\" is a " +
+                                                                  typeName(parameters[p].type) + "; a speed multiplier is a Float");
+            else out.speedParameter[s] = p;
+        }
         const BlendTree& bt = st.blendTree;
         if (!bt.used()) continue;
         const std::string tree = here + ".blendTree";

@@ -27,6 +27,9 @@
 //     linearly between neighbours; the nearest child always weighs at least a half, so the weights
 //     never vanish. No two children may share a position.
 //
+// Speed. A state plays at the animator's speed times its own `speed`, times the Float its
+// `speedParameter` names when it names one (a drag can set it negative to run the clip backwards).
+//
 // Transitions. In each evaluation that is not cross-fading, the transitions from any state are
 // tried first, then those of the current state, each list in file order; the first whose
 // conditions all hold (and whose exit time is reached, with hasExitTime) fires, consuming every
@@ -141,6 +144,9 @@ struct AnimatorState {
     std::string tag;
     /// Playback speed of this state (times the animator's speed).
     float speed = 1;
+    /// A Float parameter that scales the state's speed too ("" for none). A negative value plays
+    /// the state backwards, so its normalised time can fall below 0.
+    std::string speedParameter;
     /// The clip it plays, when it does not blend.
     Ref<AnimationClip> motion;
     BlendTree blendTree;
@@ -178,6 +184,7 @@ public:
         std::vector<std::vector<int>> conditionParameter;  // per transition, per condition
         std::vector<int> blendX;                           // per state: the blend parameters, -1 none
         std::vector<int> blendY;
+        std::vector<int> speedParameter;                   // per state: its speed multiplier, -1 none
         std::vector<std::vector<int>> fromState;  // per state: its transitions in file order
         std::vector<int> fromAny;                 // transitions from any state in file order
         struct Hashes {
