@@ -1,6 +1,6 @@
 #include "actions/ActionInputAniRotate.h"
 
-#include "actions/ActionFMOD_PlayCall.h"
+#include "actions/ActionSound.h"
 #include "core/Engine.h"
 #include "frame/StudioEventEmitter.h"
 #include "log/Log.h"

@@ -4,7 +4,7 @@
 // onto the nearest quarter and runs the action wired to the quarter it reached.
 #include "actions/ActionEvent.h"
 #include "actions/ActionRecords.h"
-#include "actions/xyzCheck.h"
+#include "actions/ActionRecords.h"
 #include "anim/Animator.h"
 #include "devtools/I_BalanceTagDelay.h"
 #include "math/Vector.h"
