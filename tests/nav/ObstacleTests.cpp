@@ -21,6 +21,12 @@ std::string obstacle(bool enabled) {
                        enabled ? "true" : "false");
 }
 
+// Whether the mesh has floor right at `p` (the nearest mesh point may lie well away from a hole).
+bool floorAt(Vector3 p) {
+    const auto at = NavSystem::current().nearest(p, {0.2f, 0.5f, 0.2f});
+    return at && qmr::test::flatDistance(at->position, p) < 0.05f;
+}
+
 float pathLength(Vector3 a, Vector3 b) {
     NavSystem& nav = NavSystem::current();
     const auto from = nav.nearest(a, {1, 2, 1});
@@ -33,18 +39,19 @@ TEST(NavObstacle, BlocksTheFloorUnderItOnlyWhileOn) {
     World w;
     w.load(navScene(navFloor() + "," + obstacle(true)));
     engine::NavMeshObstacle& box = w.get<engine::NavMeshObstacle>("box");
-    EXPECT_FALSE(NavSystem::current().nearest({0, 0, 0}, {0.2f, 0.5f, 0.2f})) << "no floor under the box";
+    EXPECT_FALSE(floorAt({0, 0, 0})) << "no floor under the box";
     EXPECT_GT(pathLength({0, 0, -4}, {0, 0, 4}), 9.0f) << "the path goes round an end of the box";
 
     box.setEnabled(false);
     EXPECT_NEAR(pathLength({0, 0, -4}, {0, 0, 4}), 8.0f, 0.05f);
-    EXPECT_TRUE(NavSystem::current().nearest({0, 0, 0}, {0.2f, 0.5f, 0.2f}));
+    EXPECT_TRUE(floorAt({0, 0, 0}));
 
     // Switched on again somewhere else, it blocks where it stands then.
     box.transform().setPosition({0, 0.5f, 6});
     box.setEnabled(true);
     EXPECT_NEAR(pathLength({0, 0, -4}, {0, 0, 4}), 8.0f, 0.05f);
-    EXPECT_FALSE(NavSystem::current().nearest({0, 0, 6}, {0.2f, 0.5f, 0.2f}));
+    EXPECT_FALSE(floorAt({0, 0, 6}));
+    EXPECT_TRUE(floorAt({0, 0, 0}));
 }
 
 TEST(NavObstacle, AWalkingAgentGoesRoundAnObstacleSwitchedOnAhead) {
