@@ -31,6 +31,6 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     // A new engine class registers itself and joins this list.
     EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "BoxCollider", "Camera",
                                                   "Canvas", "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
-                                                  "NavMeshAgent", "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
+                                                  "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
                                                   "SphereCollider", "Text", "VideoClip", "VideoPlayer"}));
 }
