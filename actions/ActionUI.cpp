@@ -37,8 +37,7 @@ PanelCall runs(const engine::Ref<ActionEvent>& node) {
 }
 
 template <class E> std::string valueName(E value) {
-    for (const auto& e : enumEntries(value))
-        if (e.value == value) return e.name;
+    if (const char* name = engine::enumName(value, nullptr)) return name;
     return std::to_string(static_cast<int>(value));
 }
 

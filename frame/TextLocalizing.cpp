@@ -12,11 +12,7 @@ Language TextLocalizing::rememberLanguage = Language::None;
 
 namespace {
 
-const char* nameOf(Language language) {
-    for (const auto& e : enumEntries(Language{}))
-        if (e.value == language) return e.name;
-    return "an unknown language";
-}
+const char* nameOf(Language language) { return engine::enumName(language, "an unknown language"); }
 
 // The row's column for the language the texts were just brought to; "" for a null row.
 template <class Row> void showColumn(engine::Text* widget, const Row* row) {

@@ -17,12 +17,6 @@ namespace qmr {
 
 namespace {
 
-template <class E> const char* enumName(E value) {
-    for (const auto& e : enumEntries(E{}))
-        if (e.value == value) return e.name;
-    return "";
-}
-
 /// Yaw in degrees that turns +z from `from` toward `to` on the ground plane.
 float yawToward(engine::Vector3 from, engine::Vector3 to) {
     return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
@@ -112,9 +106,9 @@ void EventObject::eventTriggerSettingON() {
             if (engine::Transform* p = manager->getPlayerTran()) playerCtrl = p->gameObject().getComponent<PlayerCtrl>();
         engine::log::info("기믹정보에 플레이어 정보 없음");
     }
-    hub::onGimmic(*this, &transform(), enumName(pointState));
+    hub::onGimmic(*this, &transform(), engine::enumName(pointState, ""));
     if (PlayerCtrl* player = playerCtrl.get()) {
-        for (const FocusIK& f : focusIns) player->setFocus(f.focus.get(), enumName(f.ik), f.Range);
+        for (const FocusIK& f : focusIns) player->setFocus(f.focus.get(), engine::enumName(f.ik, ""), f.Range);
     } else if (!focusIns.empty()) {
         engine::log::error("{}: EventObject has no player; its focusIns are not set", name());
     }
@@ -223,7 +217,7 @@ void EventObject::focusIn(const std::string& point, const std::string& focusIK, 
 std::optional<std::vector<std::string>> EventObject::playerIKName() const {
     if (focusIns.empty()) return std::nullopt;
     std::vector<std::string> names;
-    for (const FocusIK& f : focusIns) names.emplace_back(enumName(f.ik));
+    for (const FocusIK& f : focusIns) names.emplace_back(engine::enumName(f.ik, ""));
     return names;
 }
 

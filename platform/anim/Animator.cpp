@@ -29,11 +29,7 @@ constexpr std::array<uint32_t, 256> crcTable() {
 }
 constexpr std::array<uint32_t, 256> crc = crcTable();
 
-const char* typeName(Type t) {
-    for (const auto& e : enumEntries(t))
-        if (e.value == t) return e.name;
-    return "?";
-}
+const char* typeName(Type t) { return enumName(t); }
 
 bool isFlag(Type t) { return t == Type::Bool || t == Type::Trigger; }
 

@@ -15,17 +15,9 @@ using Faults = std::vector<std::pair<std::string, std::string>>;
 
 std::string at(std::string_view list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
-const char* typeName(AnimatorControllerParameterType t) {
-    for (const auto& e : enumEntries(t))
-        if (e.value == t) return e.name;
-    return "?";
-}
+const char* typeName(AnimatorControllerParameterType t) { return enumName(t); }
 
-const char* modeName(AnimatorConditionMode m) {
-    for (const auto& e : enumEntries(m))
-        if (e.value == m) return e.name;
-    return "?";
-}
+const char* modeName(AnimatorConditionMode m) { return enumName(m); }
 
 bool modeFits(AnimatorConditionMode mode, AnimatorControllerParameterType type) {
     using M = AnimatorConditionMode;

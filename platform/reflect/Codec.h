@@ -49,6 +49,13 @@ template <class E> struct EnumEntry {
     const char* name;
 };
 
+/// The name `value` has in its enumeration's table (`enumEntries`); `unknown` when the table lacks it.
+template <class E> const char* enumName(E value, const char* unknown = "?") {
+    for (const auto& e : enumEntries(E{}))
+        if (e.value == value) return e.name;
+    return unknown;
+}
+
 template <class T, class = void> struct Codec {
     static_assert(sizeof(T) == 0, "this field type has no Codec; describe it or add a Codec specialisation");
 };
@@ -169,8 +176,7 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static nlohmann::json write(E v, WriteContext&) {
         if constexpr (detail::NamedEnum<E>)
-            for (const auto& e : enumEntries(E{}))
-                if (e.value == v) return e.name;
+            if (const char* name = enumName(v, nullptr)) return name;
         return static_cast<int64_t>(static_cast<U>(v));
     }
 };

@@ -15,10 +15,7 @@ void Haptics::install(Engine& engine, std::unique_ptr<Haptics> haptics) {
 std::unique_ptr<Haptics> Haptics::makeDefault() { return std::make_unique<DesktopHaptics>(); }
 
 void DesktopHaptics::pulse(HapticType type) {
-    const char* name = "?";
-    for (const auto& e : enumEntries(HapticType{}))
-        if (e.value == type) name = e.name;
-    log::info("Haptic: {}", name);
+    log::info("Haptic: {}", enumName(type));
     pulses_.push_back({type, Engine::current().time().frameCount()});
 }
 
