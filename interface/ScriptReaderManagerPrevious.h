@@ -27,6 +27,13 @@ struct ReaderPack {
 
 class ScriptReaderManagerPrevious : public engine::Behaviour {
 public:
+    ReaderPack readerPack;  // the pack being read
+    std::string textCode;   // the code of the kind being read
+
+    /// Stores the pack and takes its first requested kind (monologue, intro, script, tutorial);
+    /// logs when nothing is requested.
+    void readerSend(const ReaderPack& pack);
+
     static void describe(engine::Describer<ScriptReaderManagerPrevious>& d);
 };
 

@@ -304,6 +304,27 @@ TEST_F(BundledGame, TheWalkInSavesTheCheckpointShowsTheStatueAndOpensTheHall) {
     EXPECT_EQ(r.fields("CameraRig", "FollowCam")["followObj"], json({{"ref", "player"}}));
 }
 
+// The stage's intro timeline plays from its start: the door's animator opens at 1 s, the banner
+// shows from 1.5 s and a signal at 2.5 s runs a node; the player holds its end. 28 s after the
+// hall opens (about 40 s into a fresh run) a call by name turns the camera rig a quarter.
+TEST_F(BundledGame, TheIntroPlaysAtTheStagesStartAndTheCameraRigTurnsAQuarterLongAfter) {
+    const Played before = play({}, 30);
+    ASSERT_EQ(before.exitCode, 0);
+    EXPECT_EQ(before.fields("CameraRig", "FollowCam")["camRoatateNum"], 0) << "no turn while the other runs tap";
+    fs::remove_all(saves());
+    const Played r = play({}, 44);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.fields("IntroDoor", "Animator")["stateName"], "Open");
+    ASSERT_NE(r.object("IntroBanner"), nullptr);
+    EXPECT_EQ(r.object("IntroBanner")->at("active"), true);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "액션 발동 : intro signal"), 1);
+    const json director = r.fields("IntroDirector", "TimelinePlayer");
+    EXPECT_EQ(director["time"], 3);
+    EXPECT_EQ(director["playing"], true) << "held at the end";
+    EXPECT_EQ(r.fields("CameraRig", "FollowCam")["camRoatateNum"], 1);
+    EXPECT_NEAR(r.yaw("CameraRig"), 90, 0.01f);
+}
+
 // Taps once the hall runs (about 12 s in), with the rig on the player at the walk point (0, 0, 6):
 // (707, 711) is the floor by the trap corner at (-5, 0, 9), (961, 565) the floor before the gate.
 TEST_F(BundledGame, WalkingIntoTheTrapCornerEndsTheRunAndTheStagePlaysAgainFromItsCheckpoint) {

@@ -33,5 +33,6 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
                                               "Button", "Camera", "Canvas", "CapsuleCollider", "Font", "Image",
                                               "MaterialAsset", "MeshCollider", "NavMeshAgent", "NavMeshObstacle",
                                               "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
-                                              "SphereCollider", "Sprite", "Text", "VideoClip", "VideoPlayer"}));
+                                              "SphereCollider", "Sprite", "Text", "Timeline", "TimelinePlayer", "VideoClip",
+                                              "VideoPlayer"}));
 }
