@@ -108,6 +108,16 @@ TEST(ActionCallSendFunction, ATargetGivenByTheCallerIsCalledAloneAndOnlyWhenActi
         << "no delay and no lists for a given target";
 }
 
+TEST(ActionCallSendFunction, AnUnknownMethodIsLoggedNamingTheObjectAndTheMethodAndTheChainGoesOn) {
+    World world;
+    world.load(graph({nodeObject("send", "ActionCallSendFunction",
+                                 {{"gameObject", ref("main")}, {"fuctionName", "pong"}, {"nextAction", next({"after"})}}),
+                      receiver("main"), junction("after")}));
+    world.get<ActionEvent>("send").action();
+    EXPECT_TRUE(world.log.contains("main: no component has a method named pong"));
+    EXPECT_EQ(pings(world), (std::vector<std::string>{"액션 발동 : after"}));
+}
+
 // Delayed calls by name belong to the node: they outlive its object's deactivation, not the node.
 TEST(ActionCallSendFunction, ADelayedCallSurvivesDeactivationAndDiesWithTheNode) {
     for (const bool destroy : {false, true}) {
