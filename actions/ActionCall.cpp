@@ -153,7 +153,6 @@ void ActionCallActionEvent::awake() {
         engine::log::info("대기시간이 0보다 작아서는 안됨");
         delayTime = 0;
     }
-    ActionEvent::awake();
 }
 
 void ActionCallActionEvent::action() { startRoutine(callLater()); }
@@ -174,7 +173,6 @@ QMR_REGISTER(ActionCallActionEvent);
 
 void ActionCallStoryActionRESET::awake() {
     engine::log::info("리셋 액션에서는 다음 액션을 실행할수 없습니다");
-    ActionEvent::awake();
 }
 
 void ActionCallStoryActionRESET::action() {

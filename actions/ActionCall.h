@@ -115,7 +115,7 @@ public:
     float delayTime = 0;
     engine::Ref<StoryManagerBase> storyManager;
 
-    /// Creation: a negative delay is logged and becomes 0; then the base's creation step.
+    /// Creation: a negative delay is logged and becomes 0 (in place of the base's creation step).
     void awake() override;
     using ActionEvent::action;
     void action() override;
@@ -130,7 +130,7 @@ private:
 /// Resets the event graphs of the relay on its own object. It never chains.
 class ActionCallStoryActionRESET : public ActionEvent {
 public:
-    /// Creation: logs that this kind runs no successors; then the base's creation step.
+    /// Creation: logs that this kind runs no successors (in place of the base's creation step).
     void awake() override;
     using ActionEvent::action;
     void action() override;
