@@ -99,6 +99,22 @@ TEST_F(TransformActions, PerAxisSetAtOnceChangesOnlyTheFlaggedAxisOfTargetAndIgn
     EXPECT_EQ(chained(), 1);
 }
 
+TEST(ActionChangeTransformTarget, AnEmptyTargetBecomesTheNodesOwnObjectOrThePlayerAndStays) {
+    for (bool playerOnly : {false, true}) {
+        SCOPED_TRACE(playerOnly ? "isPlayerOnly" : "own object");
+        Stage t;
+        t.load({nodeObject("change", "ActionChangeTransform", {{"isPlayerOnly", playerOnly}, {"pos", change({2, 0, 2})},
+                                                               {"delayTime", 0.5}, {"nextAction", next({"after"})}})});
+        ActionChangeTransform& change = t.node<ActionChangeTransform>("change");
+        change.action();
+        const char* moved = playerOnly ? "player" : "change";
+        expectNear(t.at(moved), {2, 0, 2});
+        EXPECT_EQ(change.target.get(), &t.tran(moved));
+        change.callByName("nextAction");
+        EXPECT_EQ(t.chained(), 1) << "the delayed chain is reachable by name";
+    }
+}
+
 TEST_F(TransformActions, AWholeVectorTweenChangesEveryEntryOfTargetsAndHoldsTheLast) {
     load({placed("a", {0, 0, 0}), placed("b", {1, 0, 0}), placed("c", {2, 0, 0}), placed("box", {9, 0, 0}),
           nodeObject("change", "ActionChangeTransform",
@@ -243,6 +259,25 @@ TEST(ActionSetTransformRun, SinkYWithoutThePlayerFlagTakesTheStagePlayersHeightO
     }
 }
 
+TEST(ActionSetTransformRun, ALocalCopyTakesTheBasesLocalPlacementWhetherTweenedOrNot) {
+    for (float delay : {0.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "delay " << delay);
+        Stage t;
+        Json turned = placed("turned", {10, 0, 0}, {}, {0, 90, 0});
+        turned["children"] = Json::array({placed("base", {1, 2, 3}, {}, {0, 30, 0})});
+        Json holder = placed("holder", {0, 0, -5});
+        holder["children"] = Json::array({placed("box", {0, 0, 0})});
+        t.load({turned, holder,
+                nodeObject("copy", "ActionSetTransform",
+                           {{"baseTran", ref("base")}, {"targets", refs({"box"})}, {"isLocal", true}, {"delay", delay},
+                            {"pos_rot_scal", axes(true, true, false)}})});
+        t.node<ActionSetTransform>("copy").action();
+        t.world.stepSeconds(0.7f);
+        expectNear(t.tran("box").localPosition(), {1, 2, 3});
+        EXPECT_NEAR(t.tran("box").localEulerAngles().y, 30, 1e-3);
+    }
+}
+
 // ---- ActionSetTransformSink ----
 
 TEST_F(TransformActions, SinkCarriesTheOffsetThroughThePivotKeepsLockedAxesAndChainsInThePlacementFrame) {
@@ -353,6 +388,23 @@ TEST_F(TransformActions, ChangeParentWithoutChildrenOnlyResetsTheChain) {
     grab.reset();
     EXPECT_TRUE(grab.isReset);
     EXPECT_EQ(tran("player").parent(), nullptr);
+}
+
+TEST_F(TransformActions, ChangeParentTakesThePlayersBodyPartGlidesHomeAndPlayerChangeReplacesTheChildren) {
+    load({placed("cup", {3, 0, 0}), placed("plate", {0, 0, 4}),
+          nodeObject("grab", "ActionChangeParent",
+                     {{"isPlayerIK", true}, {"IK", "PlayerPivot"}, {"children", refs({"cup"})}, {"isPosZeroTime", 0.5}})});
+    ActionChangeParent& grab = node<ActionChangeParent>("grab");
+    grab.action();
+    EXPECT_EQ(tran("cup").parent(), &tran("player"));
+    world.stepSeconds(0.6f);
+    expectNear(at("cup"), {0, 1, 0});
+    grab.playerChange(&tran("plate"));
+    ASSERT_EQ(grab.children.size(), 1u);
+    EXPECT_EQ(grab.children[0].get(), &tran("plate"));
+    EXPECT_TRUE(grab.rememberParent.empty());
+    grab.reset();
+    EXPECT_EQ(tran("cup").parent(), &tran("player")) << "nothing remembered for the new child list";
 }
 
 // ---- missing references ----
