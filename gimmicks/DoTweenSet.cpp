@@ -54,10 +54,13 @@ void DoTweenSet::copySettings(const DoTweenSet& other) {
 engine::Tween DoTweenSet::DOMove(engine::Transform& target, engine::Vector3 goal, float time, engine::Ease moveEase) {
     // A paused tween is stopped too: forgetting it would leave it holding the target for good.
     if (tweener.valid()) tweenStop();
-    isInUse = true;
-    tweener = engine::TweenSystem::current().move(target, goal, time).setEase(moveEase);
+    return hold(engine::TweenSystem::current().move(target, goal, time).setEase(moveEase));
+}
+
+engine::Tween DoTweenSet::hold(engine::Tween started) {
+    tweener = started;
+    isInUse = tweener.valid();
     if (!self) self = std::make_shared<DoTweenSet*>(this);
-    const engine::Tween started = tweener;
     tweener.onComplete([weak = std::weak_ptr<DoTweenSet*>(self), started] {
         std::shared_ptr<DoTweenSet*> owner = weak.lock();
         if (!owner || !*owner) return;
@@ -83,7 +86,9 @@ engine::Routine DoTweenSet::tweenerEnd() {
     }
     engine::Tween held = tweener;
     co_await engine::seconds(delayTime);
-    held.kill();
+    // A tween no longer than the wait is over by now but for the order of this frame's steps: it
+    // ends at its goal instead of one step short of it.
+    held.kill(held.delay() + held.duration() <= delayTime);
     // A newer tween placed during the wait is the owner's business, not this routine's.
     if (tweener == held || !tweener.valid()) {
         tweener.reset();

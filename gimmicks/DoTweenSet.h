@@ -36,10 +36,14 @@ struct DoTweenSet {
     /// Moves `target` to `goal` (world, metres) over `time` scaled seconds; a tween this set holds
     /// is stopped first. Keeps the new tween in tweener and returns it.
     engine::Tween DOMove(engine::Transform& target, engine::Vector3 goal, float time, engine::Ease moveEase);
+    /// Holds `started` in tweener; a tween held before runs on, no longer held. isInUse clears
+    /// when the held tween completes. Returns `started`.
+    engine::Tween hold(engine::Tween started);
     /// Stops the held tween where it is and forgets it.
     void tweenStop();
     /// Routine for the owner to start after it placed a tween in tweener: waits delayTime scaled
-    /// seconds, then stops that tween where it is. The set must stay where it is while this runs.
+    /// seconds, then stops that tween where it is, or at its goal when it was no longer than the
+    /// wait. The set must stay where it is while this runs.
     engine::Routine tweenerEnd();
 
     static void describe(engine::Describer<DoTweenSet>& d);

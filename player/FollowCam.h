@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace engine {
 class Animator;
@@ -45,7 +46,8 @@ constexpr auto enumEntries(CamAngleType) {
 }
 
 /// The character-switch button keeps the camera settings of the current player so that a switch
-/// back restores them. The button has no kind of its own yet; only what the rig tells it is here.
+/// back restores them, and learns the section a teleport reaches. The button has no kind of its own
+/// yet; only what the rig and the actions tell it is here.
 class PlayerChangeBtn {
 public:
     virtual ~PlayerChangeBtn() = default;
@@ -53,6 +55,8 @@ public:
     virtual void camSettingSpeed(float speed) = 0;
     virtual void camSettingSize(float size) = 0;
     virtual void camSettingFollow(engine::Transform* follow) = 0;
+    /// The section the player now stands in.
+    virtual void sectionSet(const std::string& sectionTag) = 0;
 };
 
 class FollowCam : public GameObjectParent {

@@ -347,6 +347,17 @@ TEST_F(BundledGame, TheWayOutAtTheGateLeavesForTheMenuScene) {
     EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
 }
 
+// The walk-in's arrival lifts the gate leaf open with a tween of a second and a half.
+TEST_F(BundledGame, TheArrivalAtTheWalkPointLiftsTheGateLeafOpen) {
+    const Played r = play({}, 14);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 문 앞 도착"}));
+    const auto leaf = r.position("GateWorks_Leaf");
+    EXPECT_FLOAT_EQ(leaf[0], 0);
+    EXPECT_FLOAT_EQ(leaf[1], 4.5f) << "lifted to its open height";
+    EXPECT_FLOAT_EQ(leaf[2], 10.6f);
+}
+
 TEST_F(BundledGame, TwoRunsOfTheFirstStageDumpTheSame) {
     const Played first = play({}, 5);
     fs::remove_all(saves());

@@ -81,6 +81,15 @@ TEST_F(TweenSet, TweenerEndCutsTheTweenShortAfterItsDelay) {
     EXPECT_EQ(engine::TweenSystem::current().tweenCount(), 0);
 }
 
+TEST_F(TweenSet, TweenerEndLetsATweenAsLongAsItsWaitReachItsGoal) {
+    set().DOMove(box(), {4, 0, 0}, 0.5f, engine::Ease::Linear);
+    world.get<TweenSetHolder>("owner").startRoutine(set().tweenerEnd());
+    world.stepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(boxX(), 4);
+    EXPECT_FALSE(set().isInUse);
+    EXPECT_EQ(engine::TweenSystem::current().tweenCount(), 0);
+}
+
 TEST_F(TweenSet, TweenerEndWaitsScaledTime) {
     set().DOMove(box(), {4, 0, 0}, 2, engine::Ease::Linear);
     world.get<TweenSetHolder>("owner").startRoutine(set().tweenerEnd());
