@@ -4,6 +4,7 @@
 
 #include "audio/AudioSource.h"
 #include "core/GameObject.h"
+#include "scene_io/SceneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,8 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedWithClipObjectFrameAndKind) {
     EXPECT_TRUE(history()[1].oneShot);
     EXPECT_FLOAT_EQ(history()[1].volume, 0.4f);
     EXPECT_EQ(source->played().size(), 2u) << "the source keeps its own record for the dump";
+    const std::string dump = engine::dumpState(world.engine).dump();
+    EXPECT_NE(dump.find(R"("plays":[{"clip":"Song","frame":)" + std::to_string(frame)), std::string::npos) << dump;
 
     for (size_t i = 0; i < AudioSource::recordLength + 3; ++i) source->playOneShot(&step);
     EXPECT_EQ(source->played().size(), AudioSource::recordLength) << "the source's record stays short";

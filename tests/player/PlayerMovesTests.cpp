@@ -383,5 +383,13 @@ TEST_F(PlayerMovesTest, SoundCallRunsTheTaggedActionAndIgnoresMissingOrEmptyTags
     send("CollectionGrabSound");  // no hub in this stage: nothing happens
 }
 
+TEST_F(PlayerMovesTest, AGrabPlaysTheHubsCollectionSound) {
+    loadMoves(Json::object(), {object("ui", {component("UISceneManager", {{"collectionSound", ref("pickup")}})}),
+                   object("pickup", {component("ActionFMOD_PlayCall", {{"nextAction", {ref("pickupEnd")}}})}),
+                   object("pickupEnd", {component("Action_Base", {{"debugText", "pickup"}})})});
+    send("CollectionGrabSound");
+    EXPECT_EQ(count("액션 발동 : pickup"), 1);
+}
+
 } // namespace
 } // namespace qmr::test
