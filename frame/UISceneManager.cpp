@@ -1,6 +1,7 @@
 #include "frame/UISceneManager.h"
 
 #include "actions/ActionEvent.h"
+#include "actions/ActionSound.h"
 #include "core/Engine.h"
 #include "log/Log.h"
 #include "core/SceneManager.h"
@@ -502,6 +503,11 @@ void UISceneManager::deathReStart() {
     else engine::log::error("{}: UISceneManager.deathFadeAction is not set; the game over restarts nothing", name());
 }
 
+void UISceneManager::collectionSoundCall() {
+    engine::Ref<ActionFMOD_PlayCall> sound = collectionSound;
+    if (sound) sound->action();
+}
+
 // ---- hint timer ----
 
 void UISceneManager::setHintNum(int callNum, bool resetTime, float nextHintTime) {
@@ -698,6 +704,7 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.field("exitPupup", &UISceneManager::exitPupup);
     d.field("fadeImage", &UISceneManager::fadeImage);
     d.field("deathFadeAction", &UISceneManager::deathFadeAction);
+    d.field("collectionSound", &UISceneManager::collectionSound);
     d.field("uiSoundMuteManager", &UISceneManager::uiSoundMuteManager);
     d.state("isSceneChange", &UISceneManager::isSceneChange);
     d.state("isWaitNextScene", &UISceneManager::isWaitNextScene);

@@ -42,6 +42,7 @@ class Image;
 namespace qmr {
 
 class ActionEvent;
+class ActionFMOD_PlayCall;
 class FModSoundMute;
 class GameData;
 class GameServicesVantle;
@@ -139,6 +140,7 @@ public:
     engine::Ref<engine::GameObject> exitPupup;
     engine::Ref<engine::Image> fadeImage;
     engine::Ref<ActionEvent> deathFadeAction;  // what a game over runs
+    engine::Ref<ActionFMOD_PlayCall> collectionSound;  // the collection pickup sound
     engine::Ref<FModSoundMute> uiSoundMuteManager;
     bool isSceneChange = false;    // a scene change runs; further requests are refused
     bool isWaitNextScene = false;  // the change waits in the loader scene for NextScene
@@ -253,6 +255,8 @@ public:
     void setNextStage(StageNum stageNum);
     /// After a game over: runs deathFadeAction (the stage wires it to its restart); logged when unset.
     void deathReStart();
+    /// Plays collectionSound (runs its action) when it is set; the player calls it on a pickup.
+    void collectionSoundCall();
 
     // ---- hint timer ----
     /// Selects hint `callNum` on the hint popup and stores the next wait: `nextHintTime` when

@@ -3,6 +3,7 @@
 #include "actions/ActionEvent.h"
 #include "actions/ActionGameFlow.h"
 #include "anim/Animator.h"
+#include "audio/AudioSource.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "frame/GameManager.h"
@@ -17,6 +18,7 @@
 #include "player/ThirdPersonCharacter.h"
 #include "nav/NavMeshAgent.h"
 #include "reflect/Describer.h"
+#include "tween/TweenSystem.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,6 +43,13 @@ namespace qmr {
 namespace {
 
 float frameTime() { return engine::Engine::current().time().deltaTime(); }
+
+bool timeStopped() { return engine::Engine::current().time().timeScale() == 0; }
+
+engine::NavMeshAgent* engineAgent(const engine::Ref<NavAgent>& agent) {
+    NavAgent* a = agent.get();
+    return a ? a->RealNavAgent() : nullptr;
+}
 
 MovePoint* inputHub(const PlayerCtrl& self, const char* step) {
     MovePoint* hub = MovePoint::instens.get();
@@ -77,7 +86,10 @@ void SpeedReduction::describe(engine::Describer<SpeedReduction>& d) {
     d.field("reductionSpeed", &SpeedReduction::reductionSpeed);
 }
 
-void footSoundSet::describe(engine::Describer<footSoundSet>& d) { d.field("type", &footSoundSet::type); }
+void footSoundSet::describe(engine::Describer<footSoundSet>& d) {
+    d.field("type", &footSoundSet::type);
+    d.field("footSounds", &footSoundSet::footSounds);
+}
 
 void isIKCheck::describe(engine::Describer<isIKCheck>& d) {
     d.state("headCor", &isIKCheck::headCor);
@@ -346,7 +358,7 @@ engine::Transform* PlayerCtrl::getBodyTran(PlayerBody bodyName) {
     return bodyTran[index].get();
 }
 
-// ---- animator ----
+// ---- animator (parameters) ----
 
 void PlayerCtrl::resetAniCtrl() {
     if (engine::Animator* a = animator.get()) a->setController(originController.get());
@@ -486,7 +498,245 @@ void PlayerCtrl::resetPlayer(const std::string& focuses) {
     for (const std::string& n : names) setFocus(nullptr, n, 0);
 }
 
-// ---- footsteps ----
+// ---- animator ----
+
+void PlayerCtrl::setAnimatorBool(const char* parameter, bool value) {
+    if (engine::Animator* a = animator.get()) a->setBool(parameter, value);
+    else engine::log::error("{}: PlayerCtrl has no animator for the bool \"{}\"", name(), parameter);
+}
+
+void PlayerCtrl::setAnimatorFloat(const char* parameter, float value) {
+    if (engine::Animator* a = animator.get()) a->setFloat(parameter, value);
+    else engine::log::error("{}: PlayerCtrl has no animator for the float \"{}\"", name(), parameter);
+}
+
+// ---- ladder ----
+
+void PlayerCtrl::ladderSetting(int32_t count, float type, float speed) {
+    if (isLadder) return;
+    if (engine::NavMeshAgent* nav = engineAgent(agent); nav && nav->enabled()) rotationLockOn();
+    isLadder = true;
+    ladderSpeedParcent = speed;
+    ladderCount = count;
+    ladderNowCount = 0;
+    setAnimatorFloat("Ladder", type);
+}
+
+engine::Tween PlayerCtrl::heightTween(float by, float duration) {
+    engine::Transform& t = transform();
+    const float from = t.position().y;
+    engine::Tween tween = engine::TweenSystem::current().tweenFloat(from, from + by, duration, [&t](float y) {
+        engine::Vector3 p = t.position();
+        p.y = y;
+        t.setPosition(p);
+    });
+    tween.setLink(t).setEase(engine::Ease::OutBack);
+    return tween;
+}
+
+void PlayerCtrl::LadderUP() {
+    if (!isLadder) {
+        engine::log::info("올라가기 끝났어 저리가");
+        return;
+    }
+    ladderTween.pause();
+    if (ladderNowCount == ladderCount) {
+        isLadder = false;
+        engine::log::info("종료합니다");
+        setAnimatorFloat("Ladder", 0);
+        // Steps off forwards; the ladder gimmick gives control back.
+        engine::Transform& t = transform();
+        ladderTween = engine::TweenSystem::current().move(t, t.position() + t.forward(), 1);
+        ladderTween.setEase(engine::Ease::InQuad);
+        return;
+    }
+    ++ladderNowCount;
+    engine::log::info(" 올라가요");
+    ladderTween = heightTween(ladderSpeed * ladderSpeedParcent, ladderSpeedParcent * tweenSpeed);
+}
+
+void PlayerCtrl::LadderDOWN() {
+    if (!isLadder) {
+        engine::log::info("내려가기 끝났어 저리가");
+        return;
+    }
+    ladderTween.pause();
+    if (ladderNowCount >= ladderCount) {
+        isLadder = false;
+        setAnimatorFloat("Ladder", 0);
+        invoke("LadderEnd", 0.2f);
+        return;
+    }
+    ++ladderNowCount;
+    engine::log::info(" 내려가요");
+    ladderTween = heightTween(-ladderSpeed * ladderSpeedParcent, ladderSpeedParcent * tweenSpeed * 0.8f);
+}
+
+void PlayerCtrl::ladderDOWNTurn() {
+    engine::Transform& t = transform();
+    ladderTween = engine::TweenSystem::current().move(t, t.position() + t.forward() + engine::Vector3{0, -0.5f, 0}, 2);
+    ladderTween.setEase(engine::Ease::InQuad);
+    rotating(180, 1.3f);
+}
+
+void PlayerCtrl::LadderEnd() {
+    if (MovePoint* hub = inputHub(*this, "LadderEnd")) hub->resetPlayer(true, true, 0, true);
+}
+
+// ---- turns ----
+
+void PlayerCtrl::rotating(float angle, float time) {
+    rotateTween.pause();
+    engine::Transform& t = transform();
+    rotateTween = engine::TweenSystem::current().rotate(t, t.eulerAngles() + engine::Vector3{0, angle, 0}, time);
+    rotateTween.setEase(engine::Ease::OutQuart);
+}
+
+void PlayerCtrl::rotateHalfLeft() { rotating(-180, 1.3f); }
+
+void PlayerCtrl::rotateHalfRight() { rotating(180, 1.3f); }
+
+void PlayerCtrl::turn180() {
+    engine::log::info("180 달라진 모습 보여줄께");
+    // A spin at no speed would never end.
+    if (!(rotateSpeed > 0)) {
+        engine::log::error("{}: PlayerCtrl.rotateSpeed is {}; the spin needs a speed above 0 and is skipped", name(),
+                           rotateSpeed);
+        return;
+    }
+    startRoutine(turnRotate(engine::Vector3::up(), 180));
+    startRoutine(turnRotate(engine::Vector3::left(), 35));
+}
+
+engine::Routine PlayerCtrl::turnRotate(engine::Vector3 direction, float rotateValue) {
+    float total = 0;
+    while (total < rotateValue) {
+        co_await engine::endOfFrame();
+        // The last step stops at the spin's angle instead of passing it.
+        const float step = std::min(frameTime() * rotateSpeed, rotateValue - total);
+        total += step;
+        engine::Transform& t = transform();
+        t.setLocalRotation(t.localRotation() * engine::Quaternion::angleAxis(step, direction));
+    }
+    engine::log::info("다이빙 회전 종료");
+}
+
+// ---- slide ----
+
+void PlayerCtrl::divingOn() {
+    setAnimatorBool("Sliding", true);
+    if (ThirdPersonCharacter* body = thirdPersonChar.get()) body->setEnabled(false);
+    if (engine::NavMeshAgent* nav = engineAgent(agent)) nav->setEnabled(false);
+    startRoutine(slide());
+}
+
+void PlayerCtrl::divingOff() { startRoutine(slideEnd()); }
+
+engine::Routine PlayerCtrl::slide() {
+    float v = 5;
+    while (v >= 0.4f) {
+        co_await engine::endOfFrame();
+        while (timeStopped()) co_await engine::fixedStep();
+        if (engine::Rigidbody* body = rigid.get()) body->drag = v;
+        v -= 2 * frameTime();
+    }
+}
+
+engine::Routine PlayerCtrl::slideEnd() {
+    // Shared with the tween, which may outlive this routine when the object goes away.
+    auto v = std::make_shared<float>(5.0f);
+    setAnimatorBool("Sliding", false);
+    engine::TweenSystem::current().tweenFloat(5, 0, 1, [v](float x) { *v = x; }).setLink(*this).setEase(
+        engine::Ease::InOutBounce);
+    engine::log::info("다이빙 오프중");
+    while (*v >= 0.1f) {
+        co_await engine::endOfFrame();
+        while (timeStopped()) co_await engine::fixedStep();
+        if (engine::Rigidbody* body = rigid.get()) body->drag = *v;
+    }
+    co_await engine::seconds(1);
+    if (engine::Rigidbody* body = rigid.get()) {
+        body->drag = 0;
+        body->velocity = engine::Vector3::zero();
+    }
+    // The walking body stays off until the next release of a lock turns it on.
+    if (engine::NavMeshAgent* nav = engineAgent(agent)) nav->setEnabled(true);
+}
+
+// ---- crouch ----
+
+void PlayerCtrl::ceilingOn() {
+    if (engine::GameObject* o = ceilingObj.get()) o->setActive(true);
+    else engine::log::error("{}: PlayerCtrl.ceilingObj is not set; only the crouch pose changes", name());
+    setAnimatorBool("Crouch", true);
+}
+
+void PlayerCtrl::ceilingOff() {
+    if (engine::GameObject* o = ceilingObj.get()) o->setActive(false);
+    else engine::log::error("{}: PlayerCtrl.ceilingObj is not set; only the crouch pose changes", name());
+    setAnimatorBool("Crouch", false);
+}
+
+void PlayerCtrl::ceilingOnOff(float delayTime) {
+    ceilingOn();
+    invoke("ceilingOff", delayTime);
+}
+
+// ---- footsteps and sounds ----
+
+void PlayerCtrl::changeGroundType(GroundType nextType) {
+    setFootParameter(groundType, 0);
+    groundType = nextType;
+    setFootParameter(groundType, 1);
+}
+
+void PlayerCtrl::RunSound() {
+    if (ActionEvent* step = footAction.get()) step->action();
+    StudioEventEmitter* emitter = studio.get();
+    if (!emitter) return;
+    emitter->Stop();
+    emitter->Play();
+    if (FootSoundMute || footSet.empty()) return;
+    const auto cached = static_cast<size_t>(useFootSet);
+    if (useFootSet < 0 || cached >= footSet.size() || footSet[cached].type != groundType) {
+        useFootSet = -1;
+        for (size_t i = 0; i < footSet.size(); ++i)
+            if (footSet[i].type == groundType) useFootSet = static_cast<int32_t>(i);
+        if (useFootSet < 0) return;
+    }
+    const std::vector<engine::Ref<engine::AudioClip>>& clips = footSet[static_cast<size_t>(useFootSet)].footSounds;
+    if (clips.empty()) {
+        engine::log::warning("{}: PlayerCtrl.footSet has no clips for the surface {}; the step is silent", name(),
+                             engine::enumName(groundType));
+        return;
+    }
+    if (engine::AudioSource* s = source.get()) s->stop();
+    else source = &gameObject().addComponent<engine::AudioSource>();
+    const int picked = engine::Engine::current().random().range(0, static_cast<int>(clips.size()));
+    source->playOneShot(clips[static_cast<size_t>(picked)].get());
+}
+
+void PlayerCtrl::soundOff(float delay) { startRoutine(soundMute(delay)); }
+
+engine::Routine PlayerCtrl::soundMute(float delay) {
+    FootSoundMute = true;
+    co_await engine::seconds(delay);
+    FootSoundMute = false;
+}
+
+void PlayerCtrl::soundCall(const std::string& tag) {
+    const engine::Ref<ActionEvent>* entry = fmodSound.find(tag);
+    if (!entry) return;
+    // Hold the node: the action may rewrite the table.
+    engine::Ref<ActionEvent> node = *entry;
+    if (node) node->action();
+}
+
+void PlayerCtrl::CollectionGrabSound() {
+    if (UISceneManager* hub = UISceneManager::instens.get()) hub->collectionSoundCall();
+}
+
+// ---- footstep parameter ----
 
 void PlayerCtrl::setFootParameter(GroundType type, float value) {
     StudioEventEmitter* emitter = studio.get();
@@ -535,6 +785,7 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.state("ladderNowCount", &PlayerCtrl::ladderNowCount);
     d.state("ladderTween", &PlayerCtrl::ladderTween);
     d.state("isLadder", &PlayerCtrl::isLadder);
+    d.state("source", &PlayerCtrl::source);
     d.field("footSet", &PlayerCtrl::footSet);
     d.field("groundType", &PlayerCtrl::groundType);
     d.state("useFootSet", &PlayerCtrl::useFootSet);
@@ -560,6 +811,19 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.method("resetAniCtrl", &PlayerCtrl::resetAniCtrl);
     d.method("removeActionAll", &PlayerCtrl::removeActionAll);
     d.method("resetNavAgent", &PlayerCtrl::resetNavAgent);
+    // Animation events of the character's clips and delayed calls reach these by name.
+    d.method("LadderUP", &PlayerCtrl::LadderUP);
+    d.method("LadderDOWN", &PlayerCtrl::LadderDOWN);
+    d.method("ladderDOWNTurn", &PlayerCtrl::ladderDOWNTurn);
+    d.method("LadderEnd", &PlayerCtrl::LadderEnd);
+    d.method("rotateHalfLeft", &PlayerCtrl::rotateHalfLeft);
+    d.method("rotateHalfRight", &PlayerCtrl::rotateHalfRight);
+    d.method("turn180", &PlayerCtrl::turn180);
+    d.method("ceilingOff", &PlayerCtrl::ceilingOff);
+    d.method("RunSound", &PlayerCtrl::RunSound);
+    d.method("soundOff", &PlayerCtrl::soundOff);
+    d.method("soundCall", &PlayerCtrl::soundCall);
+    d.method("CollectionGrabSound", &PlayerCtrl::CollectionGrabSound);
 }
 QMR_REGISTER(PlayerCtrl);
 

@@ -319,6 +319,15 @@ private:
     engine::Routine reductionRemoveSmooth(SpeedReduction* record, std::weak_ptr<const void> alive, float smooth);
     engine::Routine speedChanger(float endSpeed, float delay);
     engine::Routine gameOverReset();
+    void setAnimatorBool(const char* parameter, bool value);
+    void setAnimatorFloat(const char* parameter, float value);
+    /// A rung step: the height by `by` metres over `duration` seconds, out-back.
+    engine::Tween heightTween(float by, float duration);
+    /// Spins by `rotateValue` degrees about `direction` in the character's own space, at rotateSpeed.
+    engine::Routine turnRotate(engine::Vector3 direction, float rotateValue);
+    engine::Routine slide();
+    engine::Routine slideEnd();
+    engine::Routine soundMute(float delay);
     engine::RoutineId speedRamp = 0;  // the running speed ramp, 0 for none
 };
 

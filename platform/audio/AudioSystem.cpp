@@ -35,6 +35,11 @@ AudioSystem* AudioSystem::tryCurrent() {
     return e ? &e->service<AudioSystem>() : nullptr;
 }
 
+void AudioSystem::recordClip(AudioClipPlay play) {
+    if (clipHistory_.size() == historyLength) clipHistory_.pop_front();
+    clipHistory_.push_back(std::move(play));
+}
+
 // ---- banks and events ----
 
 bool AudioSystem::loadBank(const std::filesystem::path& file) {

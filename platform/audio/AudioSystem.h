@@ -28,7 +28,7 @@
 //   parameters ............ setParameter, parameter
 //   3D .................... set3DPosition, position, velocity, attach, detach, setMinMaxDistance, distances
 //   listeners ............. setListenerCount, setListener, listener, attachListener, detachListener
-//   record ................ history
+//   record ................ history, clipHistory (what engine audio sources played)
 #include "audio/AudioBank.h"
 #include "core/Engine.h"
 #include "core/HandleTable.h"
@@ -51,6 +51,7 @@
 namespace engine {
 
 class Rigidbody;
+template <class T> class Describer;
 
 /// Where an instance is in its play: sounding, fading out after a stop, or silent (made and not
 /// started, played out, or stopped).
@@ -87,6 +88,17 @@ enum class AudioEnd {
     fadeOut,    // stopped with fade-out
     immediate,  // stopped at once
     restarted,  // started again while sounding; the next record carries on
+};
+
+/// One play of a clip by an engine audio source (AudioSource.h).
+struct AudioClipPlay {
+    std::string clip;    // the clip's name
+    std::string object;  // the name of the source's object
+    int64_t frame = 0;   // frame count at the play
+    bool oneShot = false;
+    float volume = 0;    // the source's volume times the one-shot's scale
+
+    static void describe(Describer<AudioClipPlay>& d);
 };
 
 struct AudioParameterChange {
@@ -224,6 +236,10 @@ public:
     // ---- record ----
     /// The last historyLength starts, in the order of the starts. The view is valid until the next start.
     const std::deque<AudioPlayRecord>& history() const { return history_; }
+    /// The last historyLength clip plays of engine audio sources, oldest first.
+    const std::deque<AudioClipPlay>& clipHistory() const { return clipHistory_; }
+    /// Notes a clip play; sources call it.
+    void recordClip(AudioClipPlay play);
 
     /// Frame phase 6: advances every instance, listener and sample load (see the top of the file).
     void endOfFrame() override;
@@ -273,6 +289,7 @@ private:
     std::vector<ListenerSlot> listeners_;
     std::deque<AudioPlayRecord> history_;
     int64_t historyDropped_ = 0;  // starts dropped from the front of history_
+    std::deque<AudioClipPlay> clipHistory_;
 };
 
 } // namespace engine

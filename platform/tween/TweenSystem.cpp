@@ -221,6 +221,23 @@ Tween TweenSystem::move(Transform& target, Vector3 to, float duration) {
 Tween TweenSystem::moveLocal(Transform& target, Vector3 to, float duration) {
     return makeTransformTween(Kind::localPosition, target, to, duration);
 }
+Tween TweenSystem::moveFollowing(Transform& target, std::function<Vector3()> end, float duration) {
+    if (!end) {
+        log::error("A following move of {} needs its end; no tween is made", target.name());
+        return {};
+    }
+    Tween t = makeTransformTween(Kind::position, target, end(), duration);
+    if (Record* r = live(t.id())) r->end = std::move(end);
+    return t;
+}
+
+Tween TweenSystem::follow(Transform& target, const Transform& goal, float duration) {
+    return moveFollowing(target, [goal = Ref<const Transform>(&goal), last = goal.position()]() mutable {
+        if (const Transform* g = goal.get()) last = g->position();
+        return last;
+    }, duration);
+}
+
 Tween TweenSystem::rotate(Transform& target, Vector3 eulerDegrees, float duration) {
     return makeTransformTween(Kind::rotation, target, eulerDegrees, duration);
 }
@@ -373,6 +390,7 @@ void TweenSystem::capture(Record& r) {
 
 void TweenSystem::write(Record& r, float e) {
     Object* o = r.target.get();
+    if (r.end) r.to = fromVector(r.end());
     auto vector = [&] {
         return Vector3{blend(r.from[0], r.to[0], e), blend(r.from[1], r.to[1], e), blend(r.from[2], r.to[2], e)};
     };

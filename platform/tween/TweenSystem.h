@@ -35,8 +35,8 @@
 // rest go on.
 //
 // Index
-//   making tweens .... tweenFloat, move, moveLocal, rotate, rotateLocal, scale, color, fade,
-//                      orthographicSize, sequence
+//   making tweens .... tweenFloat, move, moveLocal, moveFollowing, follow, rotate, rotateLocal,
+//                      scale, color, fade, orthographicSize, sequence
 //   many at once ..... killTweensOf, killAll, tweenCount
 //   frame ............ afterUpdate
 #include "core/Engine.h"
@@ -82,6 +82,13 @@ public:
     Tween move(Transform& target, Vector3 to, float duration);
     /// Local position of `target` to `to`.
     Tween moveLocal(Transform& target, Vector3 to, float duration);
+    /// World position of `target` to an end that may move while the tween runs: `end` is asked
+    /// again at every write, so each value lies between the start and where the end is now, and
+    /// the last one is exactly there. A refused tween (no `end`) is logged.
+    Tween moveFollowing(Transform& target, std::function<Vector3()> end, float duration);
+    /// World position of `target` to where `goal` is at each step. Once `goal` is destroyed the
+    /// end stays where it was last seen.
+    Tween follow(Transform& target, const Transform& goal, float duration);
     /// World rotation of `target` to the Euler angles `eulerDegrees`, the shortest way.
     Tween rotate(Transform& target, Vector3 eulerDegrees, float duration);
     /// Local rotation of `target` to the Euler angles `eulerDegrees`, the shortest way.
@@ -148,6 +155,7 @@ private:
         Ref<Object> link;
         std::string property;
         std::function<void(float)> setter;
+        std::function<Vector3()> end;  // a moving end, read at every write
         std::array<float, 4> from{};
         std::array<float, 4> to{};
         bool captured = false;

@@ -29,10 +29,10 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
         EXPECT_TRUE(t->create || t->createAsset) << t->name << " is registered but cannot be made from scene data";
     }
     // A new engine class registers itself and joins this list.
-    EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "BoxCollider",
-                                              "Button", "Camera", "Canvas", "CapsuleCollider", "Font", "Image",
-                                              "MaterialAsset", "MeshCollider", "NavMeshAgent", "NavMeshObstacle",
-                                              "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
-                                              "SphereCollider", "Sprite", "Text", "Timeline", "TimelinePlayer", "VideoClip",
-                                              "VideoPlayer"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "AudioClip",
+                                               "AudioSource", "BoxCollider", "Button", "Camera", "Canvas",
+                                               "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
+                                               "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "RectTransform",
+                                               "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text",
+                                               "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
 }
