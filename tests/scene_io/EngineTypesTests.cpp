@@ -30,9 +30,9 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     }
     // A new engine class registers itself and joins this list.
     EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "AudioClip",
-                                               "AudioSource", "BoxCollider", "Button", "Camera", "Canvas",
-                                               "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
-                                               "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "RectTransform",
-                                               "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text",
-                                               "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
+                                              "AudioSource", "BoxCollider", "Button", "Camera", "Canvas",
+                                              "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
+                                              "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "RectTransform",
+                                              "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text",
+                                              "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
 }
