@@ -32,6 +32,6 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "BoxCollider",
                                               "Button", "Camera", "Canvas", "CapsuleCollider", "Font", "Image",
                                               "MaterialAsset", "MeshCollider", "NavMeshAgent", "NavMeshObstacle",
-                                              "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
+                                              "NavMeshSource", "ParticleSystem", "RectTransform", "Renderer", "Rigidbody",
                                               "SphereCollider", "Sprite", "Text", "VideoClip", "VideoPlayer"}));
 }
