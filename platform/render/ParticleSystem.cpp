@@ -15,7 +15,11 @@ ParticleSystem::~ParticleSystem() = default;
 
 float ParticleSystem::cycle() const { return std::isfinite(duration) && duration > 0.001f ? duration : 0.001f; }
 
-void ParticleSystem::play() { playing_ = true; }
+void ParticleSystem::play() {
+    // A cycle that ran to its end plays again from the start.
+    if (!playing_ && time_ >= cycle()) time_ = 0;
+    playing_ = true;
+}
 
 void ParticleSystem::stop() {
     playing_ = false;

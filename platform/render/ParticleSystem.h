@@ -5,10 +5,10 @@
 // live ones, dropping those older than `startLifetime`. The dump shows isPlaying, time and
 // particleCount.
 //
-// Playback: play() starts emitting from the current time; stop() ends emission and rewinds to 0,
-// while the particles already out live on until they age out. A system that is not looping stops
-// by itself at `duration`; a looping one starts its next cycle there. With playOnAwake it plays
-// each time it is enabled on an active object.
+// Playback: play() starts emitting from the current time (from 0 once a cycle ran to its end);
+// stop() ends emission and rewinds to 0, while the particles already out live on until they age
+// out. A system that is not looping stops by itself at `duration`; a looping one starts its next
+// cycle there. With playOnAwake it plays each time it is enabled on an active object.
 #include "core/GameObject.h"
 
 #include <cstdint>

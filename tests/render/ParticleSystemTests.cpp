@@ -71,6 +71,10 @@ TEST(ParticleSystem, ACycleEndsOrStartsAgainAtItsDuration) {
         w.step(75);
         EXPECT_EQ(w.ps().isPlaying(), c.playingAfter);
         EXPECT_NEAR(w.ps().time(), c.timeAfter, 1e-3f);
+        w.ps().play();
+        w.step(5);
+        EXPECT_TRUE(w.ps().isPlaying()) << "playing again after the end starts a new cycle";
+        EXPECT_LT(w.ps().time(), 1);
     }
 }
 
