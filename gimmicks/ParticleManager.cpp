@@ -3,6 +3,7 @@
 #include "log/Log.h"
 #include "gimmicks/DoTweenSet.h"
 #include "reflect/Describer.h"
+#include "render/ParticleSystem.h"
 
 namespace qmr {
 
@@ -17,7 +18,10 @@ void ParticleManager::timeStart() {}
 
 void ParticleManager::changeRateOverTime(DoTweenSet&) {}
 
-void ParticleManager::describe(engine::Describer<ParticleManager>& d) { d.base<GameObjectParent>(); }
+void ParticleManager::describe(engine::Describer<ParticleManager>& d) {
+    d.base<GameObjectParent>();
+    d.field("particle", &ParticleManager::particle);
+}
 QMR_REGISTER(ParticleManager);
 
 } // namespace qmr

@@ -16,6 +16,21 @@ void GameObject::setLayer(int layer) {
     layer_ = layer;
 }
 
+void GameObject::setLayerWithChildren(int layer) {
+    if (layer < 0 || layer > 31) {
+        log::error("{}: layer {} is outside 0..31; the layers below it stay as they are", name_, layer);
+        return;
+    }
+    // A walk by hand: the stack may not hold a deep tree.
+    std::vector<GameObject*> open{this};
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        o->layer_ = layer;
+        for (Transform* child : o->transform().children()) open.push_back(&child->gameObject());
+    }
+}
+
 void GameObject::setActive(bool active) { Engine::current().lifeCycle().setActive(*this, active); }
 
 void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& type) {

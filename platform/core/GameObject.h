@@ -24,6 +24,8 @@ public:
     /// 0..31. Another value logs an error and leaves the layer unchanged.
     int layer() const { return layer_; }
     void setLayer(int layer);
+    /// The same for this object and every object below it, inactive ones included.
+    void setLayerWithChildren(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -453,8 +453,15 @@ void PhysicsState::sync() {
 
 void PhysicsState::pushDynamics(float dt) {
     for (BodyEntry& b : bodies) {
-        if (!b.body || !b.inWorld) continue;
+        if (!b.body) continue;
         Rigidbody& rb = *b.body;
+        if (!b.inWorld) {
+            // Out of the world (inactive): pushes given meanwhile are dropped, not kept for later.
+            rb.pendingForce_ = {};
+            rb.pendingVelocity_ = {};
+            rb.pendingTorque_ = {};
+            continue;
+        }
         btRigidBody& r = *b.rigid;
         const int k = rb.constraints;
         const btVector3 linear(k & freezePositionX ? 0 : 1, k & freezePositionY ? 0 : 1, k & freezePositionZ ? 0 : 1);
@@ -471,6 +478,7 @@ void PhysicsState::pushDynamics(float dt) {
             }
             rb.pendingForce_ = {};
             rb.pendingVelocity_ = {};
+            rb.pendingTorque_ = {};
             continue;
         }
         if (rb.movePosition_ || rb.moveRotation_) {
@@ -491,8 +499,10 @@ void PhysicsState::pushDynamics(float dt) {
         b.velocityBefore = fromBt(r.getLinearVelocity());
         r.setAngularVelocity(toBt(rb.angularVelocity * degToRad) * angular);
         if (rb.pendingForce_.sqrMagnitude() > 0) r.applyCentralForce(toBt(rb.pendingForce_));
+        if (rb.pendingTorque_.sqrMagnitude() > 0) r.applyTorque(toBt(rb.pendingTorque_));
         rb.pendingForce_ = {};
         rb.pendingVelocity_ = {};
+        rb.pendingTorque_ = {};
     }
 }
 

@@ -26,6 +26,8 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     }
 }
 
+void Rigidbody::AddTorque(Vector3 torque) { pendingTorque_ += torque; }
+
 void Rigidbody::describe(Describer<Rigidbody>& d) {
     d.field("mass", &Rigidbody::mass);
     d.field("drag", &Rigidbody::drag);

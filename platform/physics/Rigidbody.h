@@ -58,8 +58,12 @@ public:
     /// it meets; a dynamic one is placed there).
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
-    /// Applies `force` (world space) in the next step. A body that is kinematic then ignores it.
+    /// Applies `force` (world space) in the next step. A body that is kinematic or inactive then
+    /// ignores it: what an inactive body is given is dropped, not saved for its return.
     void AddForce(Vector3 force, ForceMode mode = ForceMode::force);
+    /// Applies `torque` (world space, newton metres) over the next step, about the body's centre;
+    /// kinematic and inactive bodies ignore it as they ignore AddForce.
+    void AddTorque(Vector3 torque);
 
     static void describe(Describer<Rigidbody>& d);
 
@@ -72,6 +76,7 @@ private:
     std::optional<Quaternion> moveRotation_;
     Vector3 pendingForce_;      // Newtons to apply over the next step
     Vector3 pendingVelocity_;   // metres per second to add at the next step
+    Vector3 pendingTorque_;     // newton metres to apply over the next step
 };
 
 } // namespace engine

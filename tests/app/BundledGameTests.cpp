@@ -546,3 +546,34 @@ TEST_F(BundledGame, TheFirstStageHidesTheTapMarkerWhileTimeIsStopped) {
         EXPECT_EQ(r.fields("PauseHide", "TimeStopEnable")["checkEnableArr"], json::array({true}));
     }
 }
+
+// The torch by the north wall is lit as the stage opens, rocks drop from a pool at (-6.5, 3, 5.5)
+// every three seconds and lie on the floor for a while, and the crate at (7, 0.5, 0) is pushed
+// north two seconds in.
+TEST_F(BundledGame, TheTorchBurnsRocksDropFromTheirPoolAndTheCrateIsPushed) {
+    const Played r = play({}, 9);
+    ASSERT_EQ(r.exitCode, 0);
+    const json torch = r.fields("Torch", "ParticleSystem");
+    EXPECT_EQ(torch["isPlaying"], true);
+    EXPECT_GT(torch["particleCount"].get<int>(), 0);
+
+    const json* pool = r.object("RockPool");
+    ASSERT_NE(pool, nullptr);
+    int rocks = 0;
+    int lying = 0;
+    for (const json& rock : pool->at("children")) {
+        if (rock.at("name") != "Rock") continue;
+        ++rocks;
+        const auto at = rock.at("transform").at("position").get<std::array<float, 3>>();
+        if (rock.at("active") == true && std::hypot(at[0] + 6.5f, at[2] - 5.5f) < 0.5f && std::abs(at[1] - 0.25f) < 0.05f)
+            ++lying;
+    }
+    EXPECT_EQ(rocks, 5) << "the pool's copies, one in use at a time";
+    EXPECT_EQ(lying, 1) << "the last rock dropped lies on the floor below the drop point";
+    EXPECT_EQ(r.object("Rock")->at("active"), false) << "the template stays put away";
+
+    const auto crate = r.position("Crate");
+    EXPECT_GT(crate[2], 0.1f) << "pushed away from the push point south of it";
+    EXPECT_LT(crate[2], 2.0f);
+    EXPECT_NEAR(crate[0], 7, 0.5f);
+}

@@ -100,6 +100,46 @@ TEST(RigidbodyStep, ForcesDragAndMovesApplyInTheNextStep) {
     EXPECT_NEAR(pushed.velocity.z, 1, 1e-4f);
 }
 
+TEST(RigidbodyStep, TorqueSpinsForOneStepAndWakingABodyLetsItTakeAPush) {
+    PhysicsWorldFixture w;
+    w.load(R"({ "objects": [
+        { "id": "spun", "components": [ { "type": "BoxCollider" },
+            { "type": "Rigidbody", "fields": { "angularDrag": 0, "useGravity": false } } ] },
+        { "id": "woken", "transform": { "position": [5, 0, 0] }, "components": [ { "type": "SphereCollider" },
+            { "type": "Rigidbody", "fields": { "isKinematic": true, "useGravity": false } } ] } ] })");
+    auto& spun = w.get<Rigidbody>("spun");
+    spun.AddTorque({0, 10, 0});
+    auto& woken = w.get<Rigidbody>("woken");
+    woken.isKinematic = false;
+    woken.AddForce({0, 0, 50});
+    w.step();
+    // A 1 m cube of 1 kg (inertia 1/6 about each axis) turns by torque * dt * 6 radians a second.
+    const float turn = 10 * 0.02f * 6 * 57.29578f;
+    EXPECT_NEAR(spun.angularVelocity.y, turn, 1e-2f);
+    EXPECT_NEAR(spun.velocity.magnitude(), 0, 1e-5f) << "a torque does not move the centre";
+    EXPECT_NEAR(woken.velocity.z, 1, 1e-4f) << "switched off kinematic before the step, it takes the push";
+    w.step();
+    EXPECT_NEAR(spun.angularVelocity.y, turn, 1e-2f) << "torques last one step";
+}
+
+TEST(RigidbodyStep, PushesGivenToAnInactiveBodyAreDropped) {
+    PhysicsWorldFixture w;
+    w.load(R"({ "objects": [ { "id": "ball", "components": [ { "type": "SphereCollider" },
+        { "type": "Rigidbody", "fields": { "useGravity": false } } ] } ] })");
+    w.step();
+    auto& ball = w.get<Rigidbody>("ball");
+    w.object("ball").setActive(false);
+    ball.AddForce({0, 0, 100});
+    ball.AddForce({0, 0, 3}, ForceMode::velocityChange);
+    ball.AddTorque({0, 10, 0});
+    w.step();
+    w.object("ball").setActive(true);
+    w.step(5);
+    EXPECT_EQ(ball.velocity, Vector3(0, 0, 0));
+    EXPECT_EQ(ball.angularVelocity, Vector3(0, 0, 0));
+    EXPECT_EQ(w.object("ball").transform().position(), Vector3(0, 0, 0));
+}
+
 TEST(RigidbodyStep, ATransformSetFromOutsidePlacesADynamicBody) {
     PhysicsWorldFixture w;
     w.load(R"({ "objects": [ { "id": "ball", "components": [ { "type": "SphereCollider" },

@@ -32,7 +32,7 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "AudioClip",
                                               "AudioSource", "BoxCollider", "Button", "Camera", "Canvas",
                                               "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
-                                              "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "RectTransform",
-                                              "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text",
-                                              "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
+                                              "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "ParticleSystem",
+                                              "RectTransform", "Renderer", "Rigidbody", "SphereCollider", "Sprite",
+                                              "Text", "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
 }
