@@ -29,8 +29,9 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
         EXPECT_TRUE(t->create || t->createAsset) << t->name << " is registered but cannot be made from scene data";
     }
     // A new engine class registers itself and joins this list.
-    EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "BoxCollider",
-                                              "Button", "Camera", "Canvas", "CapsuleCollider", "Font", "Image",
+    EXPECT_EQ(names, (std::vector<std::string>{"Animation", "AnimationClip", "Animator", "AnimatorController",
+                                              "BoxCollider", "Button", "CCDIK", "Camera", "Canvas", "CapsuleCollider",
+                                              "Font", "FullBodyIK", "HeadLookAtIK", "Image",
                                               "MaterialAsset", "MeshCollider", "NavMeshAgent", "NavMeshObstacle",
                                               "NavMeshSource", "RectTransform", "Renderer", "Rigidbody",
                                               "SphereCollider", "Sprite", "Text", "VideoClip", "VideoPlayer"}));
