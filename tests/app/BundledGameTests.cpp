@@ -514,3 +514,15 @@ TEST_F(BundledGame, TheFirstStageHidesTheTapMarkerWhileTimeIsStopped) {
         EXPECT_EQ(r.fields("PauseHide", "TimeStopEnable")["checkEnableArr"], json::array({true}));
     }
 }
+
+TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
+    // The event comes each two seconds from about 2.1 s on; the row is spent after the first.
+    const Played r = play({}, 5.5f);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "액션 발동 : AnimProp chime"), 1) << "the row fires once";
+    const json parameters = r.fields("AnimProp", "Animator")["parameters"];
+    ASSERT_TRUE(parameters.is_array());
+    bool counted = false;
+    for (const json& p : parameters) counted = counted || (p["name"] == "Count" && p["value"] == 1);
+    EXPECT_TRUE(counted) << parameters.dump();
+}
