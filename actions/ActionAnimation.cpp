@@ -207,6 +207,7 @@ engine::Routine ActionChangeCCDIK_Weight::changerOn(size_t entry) {
     float elapsed = 0;
     co_await engine::seconds(STweens[entry].delayTime);
     for (;;) {
+        if (entry >= STweens.size()) co_return;  // the list was replaced meanwhile
         ChangerCCDIK& ik = STweens[entry];
         engine::CCDIK* solver = ik.targetIK.get();
         if (!solver) {
@@ -224,9 +225,9 @@ engine::Routine ActionChangeCCDIK_Weight::changerOn(size_t entry) {
                               solver->getIKPositionWeight());
         co_await vantleTooth::WaitFrame();
     }
-    ChangerCCDIK& ik = STweens[entry];
-    if (ActionEvent* next = ik.action.get()) next->action();
-    if (isDebug) engine::log::info("IK 변동이 끝났습니다{}", STweens[entry].tag);
+    const std::string tag = STweens[entry].tag;
+    if (ActionEvent* next = STweens[entry].action.get()) next->action();
+    if (isDebug) engine::log::info("IK 변동이 끝났습니다{}", tag);
 }
 
 void ActionChangeCCDIK_Weight::describe(engine::Describer<ActionChangeCCDIK_Weight>& d) {

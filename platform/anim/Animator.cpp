@@ -631,10 +631,10 @@ void Animator::evaluate(float deltaTime) {
 }
 
 void Animator::animatorIK() {
-    std::vector<ObjectId> hooks;
+    ikHooks_.clear();
     for (const auto& comp : gameObject().components())
-        if (comp->type().hooks & hookAnimatorIK) hooks.push_back(comp->id());
-    for (ObjectId id : hooks) {
+        if (comp->type().hooks & hookAnimatorIK) ikHooks_.push_back(comp->id());
+    for (ObjectId id : ikHooks_) {
         // A hook may switch off or destroy another one.
         auto* b = dynamic_cast<Behaviour*>(detail::lookup(id));
         if (b && LifeCycle::isLive(*b)) b->onAnimatorIK(0);

@@ -209,6 +209,7 @@ private:
     mutable std::vector<const AnimationClip*> clips_;
     mutable std::vector<std::string> warned_;
     std::vector<ObjectId> hooks_;
+    std::vector<ObjectId> ikHooks_;
     bool curFresh_ = true;   // the current state started and has not stepped yet
     bool nextFresh_ = true;  // the same for the state a fade goes to
     std::vector<std::pair<std::string, Value>> events_;  // passed in this evaluation: method, argument

@@ -58,9 +58,9 @@ void AnimatorSystem::Ordered::forEach(const std::function<void(Behaviour&)>& fn)
         std::sort(order_.begin(), order_.end(),
                   [](const Entry& x, const Entry& y) { return x.scene != y.scene ? x.scene < y.scene : x.key < y.key; });
     }
-    // Over the list as the call began: a member's work may switch others on or off.
-    const std::vector<Entry> order = order_;
-    for (const Entry& e : order) {
+    // Over the list as the call began: a member's work may switch others on or off (that only
+    // marks the order stale for the next call).
+    for (const Entry& e : order_) {
         auto* b = dynamic_cast<Behaviour*>(detail::lookup(e.id));
         if (b && LifeCycle::isLive(*b)) fn(*b);
     }

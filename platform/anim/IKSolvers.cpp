@@ -29,10 +29,13 @@ void turnToward(Transform& bone, Vector3 goal, float w, float clamp, int smoothi
 
 // Cyclic coordinate descent of `chain` (root to tip) toward `goal`, mixed by `weight`.
 void reach(const std::vector<Ref<Transform>>& bones, Vector3 goal, float weight, int iterations, float tolerance) {
-    std::vector<Transform*> chain;
+    // Kept between solves: the frame runs on one thread and a solve calls nothing outside.
+    static std::vector<Transform*> chain;
+    static std::vector<Quaternion> unsolved;
+    chain.clear();
+    unsolved.clear();
     collect(bones, chain);
     if (!(weight > 0) || chain.size() < 2) return;
-    std::vector<Quaternion> unsolved;
     for (Transform* t : chain) unsolved.push_back(t->localRotation());
     Transform& tip = *chain.back();
     for (int it = 0; it < iterations; ++it) {
@@ -74,8 +77,8 @@ void IKSolver::restore() {
 void IKSolver::solveIK() {
     bones_.clear();
     collectBones(bones_);
-    std::vector<Pose> pose;
-    pose.reserve(bones_.size());
+    std::vector<Pose>& pose = nextPose_;
+    pose.clear();
     for (Transform* t : bones_) {
         const auto was = std::find_if(pose_.begin(), pose_.end(), [t](const Pose& p) { return p.bone == t->id(); });
         if (was != pose_.end() && t->localRotation() == was->written) t->setLocalRotation(was->unsolved);
@@ -83,7 +86,7 @@ void IKSolver::solveIK() {
     }
     solve();
     for (size_t i = 0; i < bones_.size(); ++i) pose[i].written = bones_[i]->localRotation();
-    pose_ = std::move(pose);
+    pose_.swap(nextPose_);
 }
 
 // ---- HeadLookAtIK ----

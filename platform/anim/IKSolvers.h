@@ -46,6 +46,7 @@ private:
     };
     void restore();
     std::vector<Pose> pose_;
+    std::vector<Pose> nextPose_;  // kept between solves
     std::vector<Transform*> bones_;
 };
 

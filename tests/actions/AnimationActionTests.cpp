@@ -202,5 +202,42 @@ TEST(ActionChangeCCDIK_Weight, RampsAfterBothDelaysThenRunsEachSolversAction) {
     EXPECT_EQ(runsOf(n.world, "legDone"), 1);
 }
 
+TEST(ChangerCCDIK, TargetCheckAimsTheSolverOrTakesItsTargetAndSkipsWhatCannotRun) {
+    struct Case {
+        const char* name;
+        bool entryTarget, solverTarget, withSolver, changePos;
+        bool runs;
+        const char* aimedAt;  // the solver's target after the check ("" for none)
+        const char* log;
+    };
+    const Case cases[] = {
+        {"the entry's target becomes the solver's", true, true, true, false, true, "mine", nullptr},
+        {"without one it takes the solver's and may move it", false, true, true, true, true, "theirs", nullptr},
+        {"nothing to move is skipped", false, false, true, true, false, "", "neither it nor its solver has one; it is skipped"},
+        {"no solver is skipped", true, false, false, false, false, "", "has no targetIK; it is skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nodes n({placed("arm", {0, 0, 0}, {component("CCDIK")}), placed("mine", {1, 0, 0}), placed("theirs", {2, 0, 0})});
+        auto& solver = n.world.get<engine::CCDIK>("arm");
+        if (c.solverTarget) solver.target = &n.world.object("theirs").transform();
+        ChangerCCDIK entry;
+        entry.tag = "arm";
+        if (c.entryTarget) entry.target = &n.world.object("mine").transform();
+        if (c.withSolver) entry.targetIK = &solver;
+        entry.isChangePos = c.changePos;
+        entry.targetPos = {0, 3, 0};
+        EXPECT_EQ(entry.targetCheck(), c.runs);
+        const std::string aimed = solver.target ? solver.target->name() : "";
+        EXPECT_EQ(aimed, c.aimedAt);
+        if (c.runs && c.changePos) {
+            EXPECT_EQ(entry.target->localPosition(), (engine::Vector3{0, 3, 0}));
+        }
+        if (c.log) {
+            EXPECT_TRUE(n.world.log.containsPart(c.log));
+        }
+    }
+}
+
 } // namespace
 } // namespace qmr::test

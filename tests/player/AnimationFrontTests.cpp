@@ -4,6 +4,7 @@
 #include "actions/ActionAnimation.h"
 #include "anim/Animator.h"
 #include "core/Transform.h"
+#include "frame/StudioEventEmitter.h"
 #include "player/AnimationManager.h"
 #include "player/MovePoint.h"
 #include "render/Renderer.h"
@@ -184,6 +185,16 @@ TEST(AnimationFront, RowsWithoutManyFireOnceAndUnknownTagsAreRefused) {
     EXPECT_TRUE(f.world.log.contains("액션 체인지하래"));
 }
 
+TEST(AnimationFront, ARowWhoseActionSendsItsOwnTagAgainRunsOnce) {
+    Json again = {{"id", "again"},
+                  {"name", "again"},
+                  {"components", {component("ActionCallActionAni", {{"callActionTag", "Loop"}, {"aniManager", {{"ref", "prop"}}},
+                                                                    {"nextAction", {{{"ref", "a"}}}}})}}};
+    Front f(Json::array({row("Loop", "again")}), {again});
+    EXPECT_TRUE(f.front().checkAni("Loop"));
+    EXPECT_EQ(f.runs("a"), 1);
+}
+
 TEST(AnimationFront, AnimationEndOfMoveLockOffClearsTheInputLockWithoutARow) {
     Front f;
     MovePoint& hub = f.world.get<MovePoint>("hub");
@@ -222,8 +233,11 @@ TEST(IKManager, ASharedTagRunsOnlyTheFirstNodeAndAMissingTargetStopsTheFollow) {
                 {component("IK_Manager", {{"isChase", true}}),
                  component("ActionChangeCCDIK_Weight", {{"tagIK", "Reach"}, {"nextAction", {{{"ref", "a"}}}}}),
                  component("ActionChangeCCDIK_Weight", {{"tagIK", "Reach"}, {"nextAction", {{{"ref", "b"}}}}})}}};
-    Front f(Json::array(), {ik});
+    Json chaser = {{"id", "chaser"}, {"components", {component("IK_Manager", {{"isChase", true}, {"followTarget", {{"ref", "a"}}}})}}};
+    Front f(Json::array(), {ik, chaser});
+    f.world.object("a").transform().setPosition({1, 2, 3});
     f.world.step();
+    EXPECT_EQ(f.world.object("chaser").transform().position(), (engine::Vector3{1, 2, 3}));
     IK_Manager& m = f.world.get<IK_Manager>("ik");
     EXPECT_FALSE(m.isChase);
     EXPECT_TRUE(f.world.log.contains("타겟이 비었습니다 못씀"));
@@ -232,6 +246,28 @@ TEST(IKManager, ASharedTagRunsOnlyTheFirstNodeAndAMissingTargetStopsTheFollow) {
     EXPECT_FALSE(m.ikAction("Grab"));
     EXPECT_EQ(f.runs("a"), 1);
     EXPECT_EQ(f.runs("b"), 0);
+}
+
+TEST(PlayerAniManagerEvent, StepsRestartTheModelsOwnCopyOfTheEmitterAndNothingWithoutOne) {
+    for (const bool withTemplate : {true, false}) {
+        SCOPED_TRACE(withTemplate ? "with a template" : "without one");
+        Json fields = {{"isDebug", true}};
+        if (withTemplate) fields["footEmitter"] = {{"ref", "template"}};
+        Json model = {{"id", "model"}, {"name", "model"}, {"components", {component("PlayerAniManagerEvent", fields)}}};
+        Json emitter = {{"id", "template"}, {"components", {component("StudioEventEmitter", {{"CONTENT", "steps"}})}}};
+        Front f(Json::array(), {model, emitter});
+        f.world.step();
+        auto& steps = f.world.get<PlayerAniManagerEvent>("model");
+        StudioEventEmitter* own = f.world.object("model").getComponent<StudioEventEmitter>();
+        EXPECT_EQ(own != nullptr, withTemplate);
+        EXPECT_EQ(steps.footEmitter.get(), own);
+        if (own) {
+            EXPECT_EQ(own->targetPos.get(), &f.world.object("model").transform());
+        }
+        f.world.object("model").sendMessage("RunSound");
+        EXPECT_EQ(f.world.log.contains("발소리 호출"), withTemplate);
+        EXPECT_FALSE(f.world.log.containsPart("CopyComponent needs"));
+    }
 }
 
 } // namespace
