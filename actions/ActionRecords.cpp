@@ -1,6 +1,8 @@
 #include "actions/ActionRecords.h"
 
 #include "actions/ActionEvent.h"
+#include "anim/IKSolvers.h"
+#include "frame/GameManager.h"
 #include "log/Log.h"
 #include "frame/GameObjectParent.h"
 #include "gimmicks/dispersePixels.h"
@@ -193,6 +195,56 @@ void ActionChangeAni::describe(engine::Describer<ActionChangeAni>& d) {
     d.field("tag", &ActionChangeAni::tag);
     d.field("beforeAction", &ActionChangeAni::beforeAction);
     d.field("afterAction", &ActionChangeAni::afterAction);
+}
+
+void ActionAniComponent::describe(engine::Describer<ActionAniComponent>& d) {
+    d.field("CONTENTS", &ActionAniComponent::CONTENTS);
+    d.field("isMany", &ActionAniComponent::isMany);
+    d.field("isEnable", &ActionAniComponent::isEnable);
+    d.field("tag", &ActionAniComponent::tag);
+    d.field("action", &ActionAniComponent::action);
+    d.field("check", &ActionAniComponent::check);
+    d.field("isOr", &ActionAniComponent::isOr);
+    d.field("parameters", &ActionAniComponent::parameters);
+}
+
+bool ChangerCCDIK::targetCheck() {
+    engine::CCDIK* solver = targetIK.get();
+    if (!solver) {
+        engine::log::warning("CCD entry \"{}\" has no targetIK; it is skipped", tag);
+        return false;
+    }
+    if (engine::Transform* t = target.get()) {
+        solver->target = t;
+    } else if (isPlayerTarget) {
+        GameManager* manager = GameManager::instens.get();
+        solver->target = manager ? manager->getPlayerHipTran() : nullptr;
+        if (!manager) engine::log::warning("CCD entry \"{}\" aims at the player's hip, but there is no GameManager", tag);
+    } else {
+        target = solver->target;
+    }
+    if (!isPlayerTarget && isChangePos) {
+        engine::Transform* t = target.get();
+        if (!t) {
+            engine::log::warning("CCD entry \"{}\" moves its target, but neither it nor its solver has one; it is skipped",
+                                 tag);
+            return false;
+        }
+        t->setLocalPosition(targetPos);
+    }
+    return true;
+}
+
+void ChangerCCDIK::describe(engine::Describer<ChangerCCDIK>& d) {
+    d.field("tag", &ChangerCCDIK::tag);
+    d.field("target", &ChangerCCDIK::target);
+    d.field("isPlayerTarget", &ChangerCCDIK::isPlayerTarget);
+    d.field("isChangePos", &ChangerCCDIK::isChangePos);
+    d.field("targetPos", &ChangerCCDIK::targetPos);
+    d.field("targetIK", &ChangerCCDIK::targetIK);
+    d.field("STween", &ChangerCCDIK::STween);
+    d.field("delayTime", &ChangerCCDIK::delayTime);
+    d.field("action", &ChangerCCDIK::action);
 }
 
 void LayerChanger::describe(engine::Describer<LayerChanger>& d) {

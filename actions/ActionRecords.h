@@ -13,6 +13,7 @@
 //   distance and angle tests ... DisCheckAction, DisCheckAction_Mummy, TransformDisCheckActionDictionary,
 //                                DisCheckActionListStorage, TransformDisCheckActionListDictionary
 //   rewiring ................... ChangeActionSet, TargetChangerSet, ComponentTAG, ActionChange, ActionChangeAni
+//   animation .................. ActionAniComponent, ChangerCCDIK
 //   objects .................... LayerChanger, enableObjects
 #include "actions/ChangerFloat.h"
 #include "core/GameObject.h"
@@ -23,12 +24,14 @@
 #include "gimmicks/GimmickRecords.h"
 #include "math/AnimationCurve.h"
 #include "math/Vector.h"
+#include "player/AnimationRecords.h"
 #include "reflect/SerializedMap.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+class CCDIK;
 class Collider;
 class MeshCollider;
 class Renderer;
@@ -255,6 +258,39 @@ struct ActionChangeAni {
     engine::Ref<ActionEvent> afterAction;
 
     static void describe(engine::Describer<ActionChangeAni>& d);
+};
+
+/// An animation-event tag and the action it runs, optionally only while animator parameters hold
+/// given values (check; isOr: any one of them, else all). Runs once unless isMany.
+struct ActionAniComponent {
+    std::string CONTENTS;  // designer's note
+    bool isMany = false;
+    bool isEnable = true;
+    std::string tag;
+    engine::Ref<ActionEvent> action;
+    bool check = false;
+    bool isOr = false;
+    std::vector<AniParameter> parameters;
+
+    static void describe(engine::Describer<ActionAniComponent>& d);
+};
+
+/// One weight ramp of a CCD limb solver: where it points, how its weight runs, what follows.
+struct ChangerCCDIK {
+    std::string tag;
+    engine::Ref<engine::Transform> target;
+    bool isPlayerTarget = false;  // aim at the player's hip when there is no target
+    bool isChangePos = false;
+    engine::Vector3 targetPos = engine::Vector3::zero();  // the target's local position with isChangePos
+    engine::Ref<engine::CCDIK> targetIK;
+    ChangerFloat STween;  // the weight over time
+    float delayTime = 0;  // scaled seconds before the ramp
+    engine::Ref<ActionEvent> action;  // run when the ramp ends
+
+    /// Points the solver at its target (see the source). False, with a log line naming the entry,
+    /// when the entry has no solver, or must move a target it does not have: the entry is skipped.
+    bool targetCheck();
+    static void describe(engine::Describer<ChangerCCDIK>& d);
 };
 
 /// A layer switch and its way back.

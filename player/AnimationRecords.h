@@ -2,13 +2,17 @@
 // Animator requests that actions and gimmicks hold in their fields and hand to animated objects
 // and to the player.
 #include "actions/ChangerFloat.h"
+#include "core/Ref.h"
 #include "reflect/Codec.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qmr {
+
+class AnimationManager;
 
 /// What an AniParameter changes.
 enum class ParameterType : int32_t {
@@ -44,6 +48,14 @@ struct AniParameter {
     ChangerFloat changer;
 
     static void describe(engine::Describer<AniParameter>& d);
+};
+
+/// Parameters for one animation front, sent in order.
+struct AnimatorCtrl {
+    engine::Ref<AnimationManager> target;
+    std::vector<AniParameter> aniParameter;
+
+    static void describe(engine::Describer<AnimatorCtrl>& d);
 };
 
 } // namespace qmr

@@ -170,6 +170,7 @@ void Animator::reset(const AnimatorController& c, bool adopt) {
     }
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
+    curFresh_ = nextFresh_ = true;
 }
 
 void Animator::setController(AnimatorController* controller) {
@@ -274,6 +275,21 @@ bool Animator::hasParameter(std::string_view name) const {
     return c && c->findParameter(name) >= 0;
 }
 
+bool Animator::isParameterControlledByCurve(std::string_view name) const {
+    const AnimatorController* c = bound();
+    if (!c) {
+        warnOnce("no controller", fmt::format("{}: the animator has no usable controller; asking about \"{}\" is ignored",
+                                              this->name(), name));
+        return false;
+    }
+    const int i = c->findParameter(name);
+    if (i < 0) {
+        warnOnce("?" + std::string(name), fmt::format("{}: the animator has no parameter \"{}\"", this->name(), name));
+        return false;
+    }
+    return c->lookups().curveDriven[i];
+}
+
 // ---- states ----
 
 float Animator::motionLength(const AnimatorController& c, int state) const {
@@ -370,7 +386,10 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
         return;
     }
     const bool keep = std::isinf(normalizedTime);  // -infinity
-    if (!keep || s != state_) normalizedTime_ = keep ? 0 : normalizedTime;
+    if (!keep || s != state_) {
+        normalizedTime_ = keep ? 0 : normalizedTime;
+        curFresh_ = true;
+    }
     state_ = s;
     stateName_ = c->states[s].name;
     next_ = -1;
@@ -394,6 +413,27 @@ void Animator::playCurrent(float normalizedTime, int layer) {
         return;
     }
     if (state_ >= 0) play(c->states[state_].name, 0, normalizedTime);
+}
+
+void Animator::playInFixedTime(std::string_view stateName, int layer, float fixedTime) {
+    AnimatorController* c = bind();
+    const int s = c ? c->findState(stateName) : -1;
+    // play() gives the warnings for what does not fit.
+    if (s < 0 || !std::isfinite(fixedTime)) return play(stateName, layer, fixedTime);
+    play(stateName, layer, fixedTime / motionLength(*c, s));
+}
+
+void Animator::playInFixedTime(int32_t stateNameHash, int layer, float fixedTime) {
+    AnimatorController* c = bind();
+    if (!c) {
+        log::warning("{}: the animator has no usable controller; playing state {} is ignored", name(), stateNameHash);
+        return;
+    }
+    const auto& hashes = c->lookups().stateHashes;
+    for (size_t s = 0; s < hashes.size(); ++s)
+        if (hashes[s].name == stateNameHash || hashes[s].fullPath == stateNameHash)
+            return playInFixedTime(c->states[s].name, layer, fixedTime);
+    log::warning("{}: the animator has no state of hash {}", name(), stateNameHash);
 }
 
 // ---- evaluation ----
@@ -455,6 +495,7 @@ void Animator::transitionFrom(AnimatorController& c, const Step& s) {
     }
     const int to = l.transitionTo[fired];
     if (tr.duration > 0) {
+        nextFresh_ = true;
         next_ = to;
         nextStateName_ = c.states[to].name;
         nextNormalizedTime_ = 0;
@@ -464,6 +505,7 @@ void Animator::transitionFrom(AnimatorController& c, const Step& s) {
         state_ = to;
         stateName_ = c.states[to].name;
         normalizedTime_ = 0;
+        curFresh_ = true;
     }
 }
 
@@ -493,6 +535,54 @@ void Animator::applyRoot() {
     if (deltaRotation_ != Quaternion::identity()) t.setRotation(deltaRotation_ * t.rotation());
 }
 
+void Animator::collectEvents(const Step& s, bool fromStart) {
+    for (size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i] && weights_[i] > 0)
+            clips_[i]->eventsPassed(s.from, s.to, fromStart,
+                                    [&](const AnimationEvent& e) { events_.emplace_back(e.functionName, e.value()); });
+}
+
+void Animator::addCurves(const AnimatorController& c, double time, float weight) {
+    for (size_t i = 0; i < clips_.size(); ++i) {
+        const AnimationClip* clip = clips_[i];
+        const float w = weights_[i] * weight;
+        if (!clip || !(w > 0) || clip->curves.empty()) continue;
+        const double pass = clip->isLooping ? time - std::floor(time) : std::clamp(time, 0.0, 1.0);
+        const float seconds = static_cast<float>(pass) * clip->length;
+        for (const AnimationParameterCurve& curve : clip->curves) {
+            const int p = c.findParameter(curve.parameter);
+            if (p < 0 || !c.lookups().curveDriven[p]) continue;
+            auto at = std::find_if(curves_.begin(), curves_.end(), [p](const CurveSum& x) { return x.parameter == p; });
+            if (at == curves_.end()) at = curves_.insert(curves_.end(), CurveSum{p, 0, 0});
+            at->sum += w * curve.curve.evaluate(seconds);
+            at->weight += w;
+        }
+    }
+}
+
+void Animator::writeCurves() {
+    for (const CurveSum& x : curves_) {
+        if (!(x.weight > 0)) continue;
+        parameters_[x.parameter].value = x.sum / x.weight;
+        parameters_[x.parameter].velocity = 0;
+    }
+    curves_.clear();
+}
+
+void Animator::sendEvents() {
+    if (events_.empty()) return;
+    // A method may swap the controller, play a state or destroy the object: send from a copy,
+    // and only while the object lives.
+    const auto events = std::move(events_);
+    events_.clear();
+    const ObjectId object = gameObject().id();
+    for (const auto& [method, arg] : events) {
+        auto* o = dynamic_cast<GameObject*>(detail::lookup(object));
+        if (!o) return;
+        o->sendMessage(method, arg);
+    }
+}
+
 void Animator::evaluate(float deltaTime) {
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
@@ -500,13 +590,29 @@ void Animator::evaluate(float deltaTime) {
     if (!c) return;
     const float step = deltaTime * speed;
     if (step == 0 || !std::isfinite(step)) return;
-    Step cur = advance(*c, state_, normalizedTime_, step);
-    if (next_ >= 0) {
-        const Step nxt = advance(*c, next_, nextNormalizedTime_, step);
+    events_.clear();
+    curves_.clear();
+    const bool fading = next_ >= 0;
+    float weight = 0;
+    if (fading) {
         transitionElapsed_ += std::abs(step);
-        const float weight = transitionDuration_ > 0 ? mathf::clamp01(transitionElapsed_ / transitionDuration_) : 1;
+        weight = transitionDuration_ > 0 ? mathf::clamp01(transitionElapsed_ / transitionDuration_) : 1;
+    }
+    Step cur = advance(*c, state_, normalizedTime_, step);
+    collectEvents(cur, curFresh_);
+    addCurves(*c, normalizedTime_, 1 - weight);
+    curFresh_ = false;
+    if (fading) {
+        const Step nxt = advance(*c, next_, nextNormalizedTime_, step);
+        collectEvents(nxt, nextFresh_);
+        addCurves(*c, nextNormalizedTime_, weight);
+        nextFresh_ = false;
         moveRoot(cur, &nxt, weight);
-        if (weight < 1) return applyRoot();  // no other transition while a fade runs
+        if (weight < 1) {  // no other transition while a fade runs
+            writeCurves();
+            applyRoot();
+            return sendEvents();
+        }
         state_ = next_;
         stateName_ = std::move(nextStateName_);
         normalizedTime_ = nextNormalizedTime_;
@@ -518,8 +624,21 @@ void Animator::evaluate(float deltaTime) {
     } else {
         moveRoot(cur, nullptr, 0);
     }
+    writeCurves();
     transitionFrom(*c, cur);
     applyRoot();
+    sendEvents();
+}
+
+void Animator::animatorIK() {
+    ikHooks_.clear();
+    for (const auto& comp : gameObject().components())
+        if (comp->type().hooks & hookAnimatorIK) ikHooks_.push_back(comp->id());
+    for (ObjectId id : ikHooks_) {
+        // A hook may switch off or destroy another one.
+        auto* b = dynamic_cast<Behaviour*>(detail::lookup(id));
+        if (b && LifeCycle::isLive(*b)) b->onAnimatorIK(0);
+    }
 }
 
 // ---- life cycle ----

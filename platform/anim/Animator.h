@@ -26,6 +26,16 @@
 // floats are refused. The damped setFloat approaches its value with a critically damped spring
 // (smoothDamp below) that keeps a velocity per parameter.
 //
+// Events and curves. Each evaluation collects the animation events the step passed in the clips
+// that play with a weight above 0 (the current state's, and the next state's while cross-fading;
+// see AnimationClip.h for when one counts), and sends them by name to the animator's object after
+// the evaluation is done, in clip order, each clip's in its list order. Curves of the playing clips
+// write their Float parameters after each step (a blend or a fade mixes them by weight); a driven
+// parameter still takes setFloat between evaluations.
+//
+// IK. After lateUpdate the IK pass calls onAnimatorIK(0) on the enabled behaviours of the object
+// that override it (layer 0 is the only layer), then the IK solvers solve (see IKSolvers.h).
+//
 // The controller. Assigning another controller (setController, or the field) starts the new one's
 // default state at time 0 with every parameter at its default. Run-time state is scene data: a
 // scene file may give the current state, its time and parameter values, which are kept when they
@@ -42,6 +52,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -98,6 +109,9 @@ public:
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
     bool hasParameter(std::string_view name) const;
+    /// Whether a curve of one of the controller's clips drives the parameter (false, with the
+    /// warning above, for an unknown name).
+    bool isParameterControlledByCurve(std::string_view name) const;
 
     // ---- states ----
     /// Layer 0's current state (the state a cross-fade leaves, while it runs). Other layers log a
@@ -114,6 +128,12 @@ public:
     /// too), ending any cross-fade. Another layer, no usable controller or a time that is not finite:
     /// a warning, and nothing changes.
     void playCurrent(float normalizedTime, int layer = 0);
+    /// play() at a time in seconds of the state (its normalised time is fixedTime / its length).
+    void playInFixedTime(std::string_view stateName, int layer = -1,
+                         float fixedTime = -std::numeric_limits<float>::infinity());
+    /// The same for the state whose short name or full path hashes to `stateNameHash`.
+    void playInFixedTime(int32_t stateNameHash, int layer = -1,
+                         float fixedTime = -std::numeric_limits<float>::infinity());
     /// The controller's name ("" without one).
     std::string controllerName() const;
     /// Swaps the controller at run time (null to clear): its default state, its default values.
@@ -127,6 +147,8 @@ public:
     void onDisable() override;
     /// One evaluation of `deltaTime` scaled seconds (the animate phase calls it; see the top).
     void evaluate(float deltaTime);
+    /// The IK pass of this animator: its onAnimatorIK hooks (the IK phase calls it).
+    void animatorIK();
     static void describe(Describer<Animator>& d);
 
 private:
@@ -156,6 +178,14 @@ private:
     /// Tries the transitions (any state first); fires the first that holds.
     void transitionFrom(AnimatorController& c, const Step& s);
     void moveRoot(const Step& cur, const Step* next, float weight);
+    /// The events the step passed in the clips motionLength left in clips_ (with weight above 0).
+    void collectEvents(const Step& s, bool fromStart);
+    /// Adds the curve values of the clips in clips_ at normalised time `time`, by `weight`.
+    void addCurves(const AnimatorController& c, double time, float weight);
+    void writeCurves();
+    /// The state `name` names, -1 with a warning naming `doing`.
+    int stateFor(std::string_view name, const char* doing);
+    void sendEvents();
     /// Hands the deltas to the onAnimatorMove hooks, or moves the transform (applyRootMotion).
     void applyRoot();
 
@@ -179,6 +209,15 @@ private:
     mutable std::vector<const AnimationClip*> clips_;
     mutable std::vector<std::string> warned_;
     std::vector<ObjectId> hooks_;
+    std::vector<ObjectId> ikHooks_;
+    bool curFresh_ = true;   // the current state started and has not stepped yet
+    bool nextFresh_ = true;  // the same for the state a fade goes to
+    std::vector<std::pair<std::string, Value>> events_;  // passed in this evaluation: method, argument
+    struct CurveSum {
+        int parameter;
+        float sum, weight;
+    };
+    std::vector<CurveSum> curves_;
 };
 
 } // namespace engine

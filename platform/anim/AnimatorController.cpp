@@ -213,6 +213,26 @@ void AnimatorController::check(Faults& faults, Lookups& out) const {
         }
     }
 
+    out.curveDriven.assign(parameters.size(), false);
+    for (size_t s = 0; s < states.size(); ++s) {
+        const AnimatorState& st = states[s];
+        const auto curvesOf = [&](const AnimationClip* clip, const std::string& field) {
+            if (!clip) return;
+            for (const AnimationParameterCurve& curve : clip->curves) {
+                const int p = findParameter(curve.parameter);
+                if (p < 0) continue;
+                if (parameters[p].type != AnimatorControllerParameterType::Float)
+                    faults.emplace_back(field, "clip \"" + clip->displayName() + "\" has a curve for the " +
+                                                   typeName(parameters[p].type) + " parameter \"" + curve.parameter +
+                                                   "\"; curves drive Floats");
+                else out.curveDriven[p] = true;
+            }
+        };
+        curvesOf(st.motion.get(), at("states", s) + ".motion");
+        for (size_t c = 0; c < st.blendTree.children.size(); ++c)
+            curvesOf(st.blendTree.children[c].motion.get(), at(at("states", s) + ".blendTree.children", c) + ".motion");
+    }
+
     out.defaultState = findState(defaultState);
     if (defaultState.empty()) faults.emplace_back("defaultState", "names no state");
     else if (out.defaultState < 0) faults.emplace_back("defaultState", "unknown state \"" + defaultState + "\"");

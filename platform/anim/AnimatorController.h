@@ -40,8 +40,11 @@
 // fade ends. A transition from any state into the current state fires only with
 // canTransitionToSelf.
 //
+// Curves. A clip's curve drives the controller's Float parameter of its name; a curve for a
+// parameter the controller lacks is ignored.
+//
 // Bad data is refused at load with the file and the field named: a state or parameter that does
-// not exist, a condition that does not fit its parameter's type, a blend tree without children or
+// not exist, a clip curve for a parameter that is not a Float, a condition that does not fit its parameter's type, a blend tree without children or
 // without its parameter, a default state that does not exist, two states of one name. A
 // controller made in code is checked the same way the first time an animator uses it (logged).
 #include "core/Asset.h"
@@ -185,6 +188,7 @@ public:
         std::vector<int> blendX;                           // per state: the blend parameters, -1 none
         std::vector<int> blendY;
         std::vector<int> speedParameter;                   // per state: its speed multiplier, -1 none
+        std::vector<bool> curveDriven;                     // per parameter: a clip's curve writes it
         std::vector<std::vector<int>> fromState;  // per state: its transitions in file order
         std::vector<int> fromAny;                 // transitions from any state in file order
         struct Hashes {

@@ -32,6 +32,10 @@ struct AnimContent {
         write("assets/Clips/Walk.json",
               R"({ "type": "AnimationClip", "fields": { "length": 0.5, "rootVelocity": [0, 0, 1] } })");
         write("assets/Clips/Broken.json", R"({ "type": "AnimationClip", "fields": { "length": -1 } })");
+        write("assets/Clips/LateEvent.json",
+              R"({ "type": "AnimationClip", "fields": { "events": [ { "time": 1.5, "functionName": "step" } ] } })");
+        write("assets/Clips/Blink.json", R"({ "type": "AnimationClip", "fields": {
+            "curves": [ { "parameter": "Blink", "curve": { "keys": [[0, 0, 0, 0], [1, 1, 0, 0]] } } ] } })");
         write("assets/Walker.json", controllerFile(R"({
             "parameters": [ { "name": "Forward", "type": "Float" }, { "name": "Go", "type": "Trigger" } ],
             "states": [ { "name": "Idle" }, { "name": "Walk", "motion": { "asset": "Clips/Walk" } } ],
@@ -88,6 +92,13 @@ TEST(AnimatorControllerFile, BadDataIsRefusedNamingTheFileAndTheField) {
         {"a clip of negative length",
          R"({ "states": [ { "name": "Idle", "motion": { "asset": "Clips/Broken" } } ], "defaultState": "Idle" })",
          "Broken.json", "length", "a clip lasts longer than 0 seconds, got -1"},
+        {"an event past the end of the pass",
+         R"({ "states": [ { "name": "Idle", "motion": { "asset": "Clips/LateEvent" } } ], "defaultState": "Idle" })",
+         "LateEvent.json", "events[0].time", "an event sits at a normalised time from 0 to 1, got 1.5"},
+        {"a clip curve on a bool",
+         R"({ "parameters": [ { "name": "Blink", "type": "Bool" } ], "defaultState": "Idle",
+              "states": [ { "name": "Idle", "motion": { "asset": "Clips/Blink" } } ] })",
+         "Bad.json", "states[0].motion", "clip \"Blink\" has a curve for the Bool parameter \"Blink\"; curves drive Floats"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -577,3 +577,15 @@ TEST_F(BundledGame, TheTorchBurnsRocksDropFromTheirPoolAndTheCrateIsPushed) {
     EXPECT_LT(crate[2], 2.0f);
     EXPECT_NEAR(crate[0], 7, 0.5f);
 }
+
+TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
+    // The event comes each two seconds from about 2.1 s on; the row is spent after the first.
+    const Played r = play({}, 5.5f);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "액션 발동 : AnimProp chime"), 1) << "the row fires once";
+    const json parameters = r.fields("AnimProp", "Animator")["parameters"];
+    ASSERT_TRUE(parameters.is_array());
+    bool counted = false;
+    for (const json& p : parameters) counted = counted || (p["name"] == "Count" && p["value"] == 1);
+    EXPECT_TRUE(counted) << parameters.dump();
+}

@@ -29,10 +29,11 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
         EXPECT_TRUE(t->create || t->createAsset) << t->name << " is registered but cannot be made from scene data";
     }
     // A new engine class registers itself and joins this list.
-    EXPECT_EQ(names, (std::vector<std::string>{"AnimationClip", "Animator", "AnimatorController", "AudioClip",
-                                              "AudioSource", "BoxCollider", "Button", "Camera", "Canvas",
-                                              "CapsuleCollider", "Font", "Image", "MaterialAsset", "MeshCollider",
-                                              "NavMeshAgent", "NavMeshObstacle", "NavMeshSource", "ParticleSystem",
-                                              "RectTransform", "Renderer", "Rigidbody", "SphereCollider", "Sprite",
-                                              "Text", "Timeline", "TimelinePlayer", "VideoClip", "VideoPlayer"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Animation", "AnimationClip", "Animator", "AnimatorController",
+                                              "AudioClip", "AudioSource", "BoxCollider", "Button", "CCDIK", "Camera",
+                                              "Canvas", "CapsuleCollider", "Font", "FullBodyIK", "HeadLookAtIK",
+                                              "Image", "MaterialAsset", "MeshCollider", "NavMeshAgent",
+                                              "NavMeshObstacle", "NavMeshSource", "ParticleSystem", "RectTransform",
+                                              "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text", "Timeline",
+                                              "TimelinePlayer", "VideoClip", "VideoPlayer"}));
 }
