@@ -1,7 +1,7 @@
 #pragma once
 // What the input hub calls on the things it hands control to: gimmicks, selectable objects, rotate
-// boxes, rides, playable creatures and the mirror twin. The carried item and the mirror twin have
-// no kind of their own yet, so only the operations the hub uses are declared here.
+// boxes, rides, playable creatures and the mirror twin. The carried item has no kind of its own
+// yet, so only the operation the hub uses is declared here.
 #include "creatures/CreatureInterfaces.h"
 #include "creatures/RideParent.h"
 #include "gimmicks/EventObject.h"
@@ -19,11 +19,7 @@ public:
     virtual void itemAction(ThrowItem* target) = 0;
 };
 
-/// The mirror twin: reflects a tapped point into its half of the stage.
-class MirrorAgent {
-public:
-    virtual ~MirrorAgent() = default;
-    virtual engine::Vector3 SetDestinationMirror(engine::Vector3 point) = 0;
-};
+/// The mirror twin (player/Mirror.h): splits a tap between the two sides.
+class MirrorAgent;
 
 } // namespace qmr

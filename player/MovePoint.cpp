@@ -11,6 +11,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "player/FollowCam.h"
+#include "player/Mirror.h"
 #include "player/NavAgent.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
@@ -448,8 +449,17 @@ void MovePoint::fireMoveCheck() {
     fired.invoke();
 }
 
+PlayerCtrl* MovePoint::movedPlayer() const {
+    // In Mirror control may sit on the twin without the hub being re-bound: the stage frame knows.
+    if (pointState == PointState::Mirror)
+        if (GameManager* gm = GameManager::instens.get())
+            if (engine::Transform* t = gm->getPlayerTran())
+                if (PlayerCtrl* p = t->gameObject().getComponent<PlayerCtrl>()) return p;
+    return ctrlPlayer.get();
+}
+
 void MovePoint::walkToMarker() {
-    PlayerCtrl* player = ctrlPlayer.get();
+    PlayerCtrl* player = movedPlayer();
     NavAgent* agent = player ? player->agent.get() : nullptr;
     if (!agent) {
         engine::log::error("{}: MovePoint has no controlled player to walk to the marker", name());
@@ -844,7 +854,7 @@ engine::Transform* MovePoint::getPlayer() const {
         if (I_PlayableSet* n = rideObjectNew.get()) return n->getTransfrom();
         return transformOf(rideObject.get());
     }
-    PlayerCtrl* player = ctrlPlayer.get();
+    PlayerCtrl* player = movedPlayer();
     NavAgent* agent = player ? player->agent.get() : nullptr;
     return agent ? &agent->transform() : nullptr;
 }
@@ -968,6 +978,7 @@ void MovePoint::describe(engine::Describer<MovePoint>& d) {
     d.state("ctrlPlayer", &MovePoint::ctrlPlayer);
     d.state("isInputLock", &MovePoint::isInputLock);
     d.state("moveCheck", &MovePoint::moveCheck);
+    d.field("mirrorAgent", &MovePoint::mirrorAgent);
     d.field("masks", &MovePoint::masks);
     d.field("outliner", &MovePoint::outliner);
     d.field("isMovieREC", &MovePoint::isMovieREC);

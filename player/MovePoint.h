@@ -223,6 +223,8 @@ private:
     /// The gimmick or selectable object on `tran` is the one held.
     bool holds(engine::Transform* tran) const;
     void reenterMarker();
+    /// The character taps walk: in Mirror the stage frame's player, else ctrlPlayer.
+    PlayerCtrl* movedPlayer() const;
     void walkToMarker();
     void fireMoveCheck();
     void highlightsOff();

@@ -423,17 +423,25 @@ void Animator::playInFixedTime(std::string_view stateName, int layer, float fixe
     play(stateName, layer, fixedTime / motionLength(*c, s));
 }
 
-void Animator::playInFixedTime(int32_t stateNameHash, int layer, float fixedTime) {
+const std::string* Animator::stateNamed(int32_t stateNameHash) {
     AnimatorController* c = bind();
     if (!c) {
         log::warning("{}: the animator has no usable controller; playing state {} is ignored", name(), stateNameHash);
-        return;
+        return nullptr;
     }
     const auto& hashes = c->lookups().stateHashes;
     for (size_t s = 0; s < hashes.size(); ++s)
-        if (hashes[s].name == stateNameHash || hashes[s].fullPath == stateNameHash)
-            return playInFixedTime(c->states[s].name, layer, fixedTime);
+        if (hashes[s].name == stateNameHash || hashes[s].fullPath == stateNameHash) return &c->states[s].name;
     log::warning("{}: the animator has no state of hash {}", name(), stateNameHash);
+    return nullptr;
+}
+
+void Animator::playInFixedTime(int32_t stateNameHash, int layer, float fixedTime) {
+    if (const std::string* s = stateNamed(stateNameHash)) playInFixedTime(*s, layer, fixedTime);
+}
+
+void Animator::play(int32_t stateNameHash, int layer, float normalizedTime) {
+    if (const std::string* s = stateNamed(stateNameHash)) play(*s, layer, normalizedTime);
 }
 
 // ---- evaluation ----

@@ -124,6 +124,9 @@ public:
     /// keeps the time when that state is the current one, else starts it at 0. An unknown state,
     /// another layer or a NaN time: a warning, and nothing changes.
     void play(std::string_view stateName, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+    /// play() for the state whose short name or full path hashes to `stateNameHash` (another
+    /// animator's current state, say); an unknown hash: a warning, and nothing changes.
+    void play(int32_t stateNameHash, int layer, float normalizedTime);
     /// Jumps the current state of layer 0 to `normalizedTime` (any finite value, below 0 or above 1
     /// too), ending any cross-fade. Another layer, no usable controller or a time that is not finite:
     /// a warning, and nothing changes.
@@ -152,6 +155,9 @@ public:
     static void describe(Describer<Animator>& d);
 
 private:
+    /// The name of the state whose short name or full path hashes to `stateNameHash`; null with a
+    /// warning when there is no usable controller or no such state.
+    const std::string* stateNamed(int32_t stateNameHash);
     struct Step {
         double from = 0, to = 0;      // normalised time before and after
         Vector3 move = Vector3::zero();  // local displacement, metres

@@ -589,3 +589,46 @@ TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
     for (const json& p : parameters) counted = counted || (p["name"] == "Count" && p["value"] == 1);
     EXPECT_TRUE(counted) << parameters.dump();
 }
+
+// The mirror room's checkpoint puts the player in the annex at (71.5, 0, -3.5), facing a glass
+// through (68, 0, 0) that runs across the camera's view; the twin stands opposite. The stick walks
+// the player towards the glass; at the zone in front of it control passes to the twin, which the
+// camera follows from then on. A statue beyond the side glass (x = 68) copies the player.
+TEST_F(BundledGame, TheMirrorRoomsTwinCopiesThePlayerUntilTheGlassHandsItControl) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_MIRROR", "saveDataStage");
+    std::vector<std::string> options = stageHubWith({{"inputType", "joypad"}});
+    const std::vector<std::string> stick = input("2 axis moveY 1\n4.4 axis moveY 0\n");
+    options.insert(options.end(), stick.begin(), stick.end());
+    // The glass's local z runs along the camera's look, (-1, 0, 1) on the floor.
+    const float s = std::sqrt(0.5f);
+    auto glassZ = [&](const std::array<float, 3>& p) { return (-(p[0] - 68) + p[2]) * s; };
+    auto glassX = [&](const std::array<float, 3>& p) { return ((p[0] - 68) + p[2]) * s; };
+
+    const Played walking = play(options, 3);
+    ASSERT_EQ(walking.exitCode, 0);
+    const auto player = walking.position("Zuror");
+    const auto twin = walking.position("MirrorTwin");
+    EXPECT_LT(glassZ(player), -2.5f) << "not yet at the glass";
+    EXPECT_GT(glassZ(player), -4.5f) << "the stick walked the player";
+    EXPECT_NEAR(glassZ(twin), -glassZ(player), 0.01f);
+    EXPECT_NEAR(glassX(twin), glassX(player), 0.01f);
+    EXPECT_NEAR(std::remainder(walking.yaw("MirrorTwin") - (90 - walking.yaw("Zuror")), 360.f), 0, 0.1f);
+    const auto statue = walking.position("MirrorStatue");
+    EXPECT_NEAR(statue[0], 136 - player[0], 0.01f);
+    EXPECT_NEAR(statue[2], player[2], 0.01f);
+    EXPECT_EQ(walking.object("Zuror")->at("tag"), "PLAYER");
+
+    const Played handed = play(options, 6);
+    ASSERT_EQ(handed.exitCode, 0);
+    EXPECT_EQ(handed.object("MirrorTwin")->at("tag"), "PLAYER");
+    EXPECT_EQ(handed.object("Zuror")->at("tag"), "Untagged");
+    EXPECT_EQ(handed.fields("MirrorPivot", "MirrorAgent")["isMirrorOn"], false);
+    const auto stood = handed.position("Zuror");
+    const auto walked = handed.position("MirrorTwin");
+    EXPECT_NEAR(glassZ(stood), -2.25f, 0.4f) << "the player stays at the zone it walked into";
+    EXPECT_GT(glassZ(walked), 3.0f) << "the twin walked on into the mirror world";
+    EXPECT_LT(glassZ(walked), 5.75f) << "short of the way back";
+    const auto rig = handed.position("CameraRig");
+    EXPECT_LT(std::hypot(rig[0] - walked[0], rig[2] - walked[2]), 1.5f) << "the camera follows the twin";
+}
