@@ -631,7 +631,7 @@ TEST_F(BundledGame, CamerasFitTheScreenBehindBarsAndTheFramingCheckpointFramesTh
         const json framing = r.fields("CamHelp_Framing", "BetweenPos");
         EXPECT_EQ(framing["isLife"], c.framing);
         if (!c.framing) continue;
-        const auto player = r.position("Player");
+        const auto player = r.position("Zuror");
         const auto statue = r.position("Statue");
         const auto point = r.position("CamHelp_Framing");
         EXPECT_NEAR(point[0], (player[0] + statue[0]) / 2, 0.05f);
