@@ -45,6 +45,7 @@ Scene* SceneManager::findScene(const std::string& name) const {
 }
 
 Scene* SceneManager::activate(const PreparedScene& prepared, LoadSceneMode mode) {
+    const uint64_t load = ++loadsBegun_;
     // The old scenes go first, so the new scene's objects wake into a world without them.
     if (mode == LoadSceneMode::single) {
         std::vector<Scene*> old = loadedScenes();
@@ -66,7 +67,29 @@ Scene* SceneManager::activate(const PreparedScene& prepared, LoadSceneMode mode)
     }
     if (mode == LoadSceneMode::single || !active_) active_ = &s;
     engine_.finishConstruction(std::vector<GameObject*>(s.rootObjects()));
+    tellLoaded(s, load);
     return &s;
+}
+
+void SceneManager::addSceneLoaded(Object& owner, std::function<void(Scene&)> listener) {
+    loadedListeners_.push_back({Ref<Object>(&owner), std::move(listener), loadsBegun_, ++listenerSerial_});
+}
+
+void SceneManager::removeSceneLoaded(const Object& owner) {
+    std::erase_if(loadedListeners_, [&](const LoadedListener& l) { return !l.owner || l.owner.get() == &owner; });
+}
+
+void SceneManager::tellLoaded(Scene& scene, uint64_t load) {
+    std::erase_if(loadedListeners_, [](const LoadedListener& l) { return !l.owner; });
+    // A snapshot: a listener may add or remove listeners, or destroy objects, while it runs.
+    const std::vector<LoadedListener> listeners = loadedListeners_;
+    for (const LoadedListener& l : listeners) {
+        if (l.since >= load || !l.owner) continue;
+        // Removed by an earlier listener of this round: it no longer hears anything.
+        const bool listed = std::any_of(loadedListeners_.begin(), loadedListeners_.end(),
+                                        [&](const LoadedListener& k) { return k.serial == l.serial; });
+        if (listed) l.call(scene);
+    }
 }
 
 void SceneManager::unload(Scene& scene) {

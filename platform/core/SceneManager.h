@@ -2,8 +2,11 @@
 // Scenes by name from the content's build list, loads (immediate, at the next frame, or
 // asynchronous with activation held back), unloads, the active scene and the scene that survives
 // scene changes. Reading scene files is the SceneSource's job (platform/scene_io).
+#include "core/Ref.h"
 #include "core/Scene.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +105,15 @@ public:
     /// Destroys every scene's objects (engine shutdown).
     void unloadAll();
 
+    /// The scene-loaded event: `listener` hears each scene loaded after this call (single or
+    /// additive, now or queued), once the scene's objects have woken (awake, onEnable) and before
+    /// their start. A scene being loaded while the listener is added does not count. The listener
+    /// belongs to `owner` and is dropped when the owner is gone; objects that survive scene
+    /// changes use it to hear of the scenes that come after them.
+    void addSceneLoaded(Object& owner, std::function<void(Scene&)> listener);
+    /// Drops every listener of `owner`.
+    void removeSceneLoaded(const Object& owner);
+
 private:
     struct Pending {
         enum class Kind { load, unload } kind = Kind::load;
@@ -112,7 +124,14 @@ private:
         int64_t requestFrame = 0;
     };
     std::string resolveName(const std::string& nameOrIndex) const;
+    struct LoadedListener {
+        Ref<Object> owner;
+        std::function<void(Scene&)> call;
+        uint64_t since = 0;  // loads numbered up to this one were under way or done when it was added
+        uint64_t serial = 0;
+    };
     Scene* activate(const PreparedScene& prepared, LoadSceneMode mode);
+    void tellLoaded(Scene& scene, uint64_t load);
     void unload(Scene& scene);
 
     Engine& engine_;
@@ -123,6 +142,9 @@ private:
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
     std::vector<Pending> pending_;
+    std::vector<LoadedListener> loadedListeners_;
+    uint64_t loadsBegun_ = 0;
+    uint64_t listenerSerial_ = 0;
 };
 
 } // namespace engine

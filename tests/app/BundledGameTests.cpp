@@ -590,6 +590,7 @@ TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
     EXPECT_TRUE(counted) << parameters.dump();
 }
 
+<<<<<<< HEAD
 // The mirror room's checkpoint puts the player in the annex at (71.5, 0, -3.5), facing a glass
 // through (68, 0, 0) that runs across the camera's view; the twin stands opposite. The stick walks
 // the player towards the glass; at the zone in front of it control passes to the twin, which the
@@ -631,4 +632,54 @@ TEST_F(BundledGame, TheMirrorRoomsTwinCopiesThePlayerUntilTheGlassHandsItControl
     EXPECT_LT(glassZ(walked), 5.75f) << "short of the way back";
     const auto rig = handed.position("CameraRig");
     EXPECT_LT(std::hypot(rig[0] - walked[0], rig[2] - walked[2]), 1.5f) << "the camera follows the twin";
+=======
+// The first scene fits every camera into a 3:2 area of the screen and bars the rest; the interface
+// camera, kept across scenes, is narrowed to 19:9 first and is fitted once however many scenes
+// load. From the framing checkpoint the camera follows a point halfway between player and statue.
+TEST_F(BundledGame, CamerasFitTheScreenBehindBarsAndTheFramingCheckpointFramesTheStatue) {
+    struct Case {
+        const char* screen;
+        float bar;             // of the width, each side
+        std::array<float, 4> interfaceRect;
+        bool framing;          // played from the framing checkpoint
+    };
+    const Case cases[] = {
+        // (2400 / 3 - 1080 / 2) / 2 / (2400 / 3); the interface camera's 19:9 area, 0.025 in from each side, inside it.
+        {"2400x1080", 0.1625f, {0.1625f + 0.675f * 0.025f, 0, 0.675f * 0.95f, 1}, false},
+        {"1600x900", 0.078125f, {0.078125f, 0, 0.84375f, 1}, true},
+    };
+    auto rectOf = [](const json& camera) {
+        const json r = camera["rect"];
+        return std::array<float, 4>{r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
+                                    r["height"].get<float>()};
+    };
+    auto expectRect = [](const std::array<float, 4>& got, const std::array<float, 4>& want) {
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        if (c.framing) seed("TEMPLE", "string", "TEMPLE_FRAME", "saveDataStage");
+        const Played r = play({"--screen", c.screen}, 4);
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_EQ(r.scenes(), (std::vector<std::string>{"TEMPLE", "DontDestroyOnLoad"}));
+        expectRect(rectOf(r.fields("Main Camera", "Camera")), {c.bar, 0, 1 - 2 * c.bar, 1});
+        expectRect(rectOf(r.fields("InterfaceCamera", "Camera")), c.interfaceRect);
+        std::vector<std::array<float, 4>> bars;
+        for (const json& o : r.dump["scenes"][0]["objects"])
+            if (o["name"] == "BarCamera") bars.push_back(rectOf(o["components"][0]["fields"]));
+        ASSERT_EQ(bars.size(), 2u) << "the stage's own pair; the first scene's went with it";
+        expectRect(bars[0], {0, 0, c.bar, 1});
+        expectRect(bars[1], {1 - c.bar, 0, c.bar, 1});
+
+        const json framing = r.fields("CamHelp_Framing", "BetweenPos");
+        EXPECT_EQ(framing["isLife"], c.framing);
+        if (!c.framing) continue;
+        const auto player = r.position("Zuror");
+        const auto statue = r.position("Statue");
+        const auto point = r.position("CamHelp_Framing");
+        EXPECT_NEAR(point[0], (player[0] + statue[0]) / 2, 0.05f);
+        EXPECT_NEAR(point[2], (player[2] + statue[2]) / 2, 0.05f);
+        EXPECT_EQ(r.fields("CameraRig", "FollowCam")["followObj"], json({{"ref", "camHelpFraming"}}));
+    }
+>>>>>>> wt-camfit19
 }
