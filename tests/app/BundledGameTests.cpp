@@ -589,3 +589,25 @@ TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
     for (const json& p : parameters) counted = counted || (p["name"] == "Count" && p["value"] == 1);
     EXPECT_TRUE(counted) << parameters.dump();
 }
+
+TEST_F(BundledGame, TheSwitchButtonHandsControlToTheSecondCharacterInTheAnnexAndBack) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_SWITCH", "saveDataStage");
+    // Switch, tap the annex floor 4 m west and 2 m north of the second character, switch back.
+    const std::string script = "3 down 140 140\n3.05 up 140 140\n"
+                               "5 down 709 648\n5.05 up 709 648\n"
+                               "9 down 140 140\n9.05 up 140 140\n";
+    const Played r = play(input(script), 12);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto second = r.position("Ilwen");
+    EXPECT_NEAR(second[0], 44, tapHitRange) << "the second character took the tap";
+    EXPECT_NEAR(second[2], 2, tapHitRange);
+    const auto first = r.position("Zuror");
+    EXPECT_NEAR(first[0], 0, 0.1f) << "the first character stood while the other had control";
+    EXPECT_NEAR(first[2], -6, 0.1f);
+    EXPECT_EQ(r.fields("SwitchButton", "PlayerChangeBtn")["playerNum"], 0) << "control came back";
+    EXPECT_EQ(r.fields("MovePoint", "MovePoint")["isInputLock"], false);
+    EXPECT_EQ(r.fields("SwitchFade", "Image").value("color", json::array()).at(3), 0);
+    const auto rig = r.position("CameraRig");
+    EXPECT_LT(std::hypot(rig[0] - first[0], rig[2] - first[2]), 0.5f) << "the camera is back with the first character";
+}
