@@ -8,6 +8,7 @@
 #include "log/Log.h"
 #include "player/FollowCam.h"
 #include "player/NavAgent.h"
+#include "player/PlayerChangeBtn.h"
 #include "reflect/Describer.h"
 #include "tween/TweenSystem.h"
 

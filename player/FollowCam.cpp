@@ -8,6 +8,7 @@
 #include "gimmicks/DoTweenSet.h"
 #include "gimmicks/GimmickInterfaces.h"
 #include "log/Log.h"
+#include "player/PlayerChangeBtn.h"
 #include "math/Mathf.h"
 #include "reflect/Describer.h"
 #include "render/Camera.h"
@@ -19,7 +20,6 @@
 namespace qmr {
 
 engine::Ref<FollowCam> FollowCam::instens;
-engine::Ref<PlayerChangeBtn> PlayerChangeBtn::instens;
 
 namespace {
 

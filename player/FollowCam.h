@@ -7,7 +7,6 @@
 //
 // Index
 //   CamAngleType ..... the rig's quarter as an enumeration
-//   PlayerChangeBtn .. what the rig tells the character-switch button
 //   FollowCam ........ the rig
 #include "core/Ref.h"
 #include "frame/GameObjectParent.h"
@@ -44,20 +43,6 @@ constexpr auto enumEntries(CamAngleType) {
                                                            {A::Angle_270, "Angle_270"},
                                                            {A::none, "none"}});
 }
-
-/// The character-switch button keeps the camera settings of the current player so that a switch
-/// back restores them, and learns the section a teleport reaches. The button has no kind of its own
-/// yet; only what the rig and the actions tell it is here.
-class PlayerChangeBtn {
-public:
-    virtual ~PlayerChangeBtn() = default;
-    static engine::Ref<PlayerChangeBtn> instens;
-    virtual void camSettingSpeed(float speed) = 0;
-    virtual void camSettingSize(float size) = 0;
-    virtual void camSettingFollow(engine::Transform* follow) = 0;
-    /// The section the player now stands in.
-    virtual void sectionSet(const std::string& sectionTag) = 0;
-};
 
 class FollowCam : public GameObjectParent {
 public:

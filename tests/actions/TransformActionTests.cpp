@@ -5,6 +5,7 @@
 #include "actions/ActionTransform.h"
 #include "core/Transform.h"
 #include "player/FollowCam.h"
+#include "player/PlayerChangeBtn.h"
 #include "player/PlayerCtrl.h"
 #include "tween/TweenSystem.h"
 
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace qmr::test {
-
-/// A character-switch button that records the sections it is told.
-class TestSectionBtn : public engine::Behaviour, public PlayerChangeBtn {
-public:
-    std::vector<std::string> sections;
-    void camSettingSpeed(float) override {}
-    void camSettingSize(float) override {}
-    void camSettingFollow(engine::Transform*) override {}
-    void sectionSet(const std::string& sectionTag) override { sections.push_back(sectionTag); }
-    static void describe(engine::Describer<TestSectionBtn>&) {}
-};
-QMR_REGISTER(TestSectionBtn);
 
 namespace {
 
@@ -340,16 +329,21 @@ TEST_F(TransformActions, TellPosMovesThePlayerSwitchesTheNavigationTellsTheSecti
     Json navB = placed("navB", {0, 0, 0});
     navB["active"] = false;
     load({rig, placed("navA", {0, 0, 0}), navB, placed("point", {3, 0, 4}),
-          {{"id", "btn"}, {"name", "btn"}, {"components", {component("TestSectionBtn")}}},
+          {{"id", "btn"},
+           {"name", "btn"},
+           {"components",
+            {component("PlayerChangeBtn", {{"players", {{{"SectionName", "lower"}}, {{"SectionName", "lower"}}}}})}}},
           nodeObject("tell", "ActionTellPos",
                      {{"tellPoint", ref("point")}, {"camTell", true}, {"agoNav", ref("navA")}, {"nextNav", ref("navB")},
-                      {"nextSectionTag", "upper"}, {"changer", {{"ref", "btn"}, {"component", "TestSectionBtn"}}},
+                      {"nextSectionTag", "upper"}, {"changer", {{"ref", "btn"}, {"component", "PlayerChangeBtn"}}},
                       {"nextAction", next({"after"})}})});
     node<ActionTellPos>("tell").action();
     expectNear(at("player"), {3, 0, 4});
     EXPECT_TRUE(world.object("navB").activeSelf());
     EXPECT_FALSE(world.object("navA").activeSelf());
-    EXPECT_EQ(world.get<TestSectionBtn>("btn").sections, std::vector<std::string>{"upper"});
+    const std::vector<PlayerChangeSet>& sets = world.get<PlayerChangeBtn>("btn").players;
+    EXPECT_EQ(sets[0].SectionName, "upper") << "the entry in control learns the section";
+    EXPECT_EQ(sets[1].SectionName, "lower");
     expectNear(at("rig"), {3, 0, 4});
     EXPECT_EQ(world.get<FollowCam>("rig").followObj.get(), &tran("player"));
     EXPECT_FALSE(world.get<PlayerCtrl>("player").navRotateLockOff);

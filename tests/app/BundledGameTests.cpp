@@ -590,7 +590,6 @@ TEST_F(BundledGame, TheSwingingPropsClipEventRunsItsChimeRowOnce) {
     EXPECT_TRUE(counted) << parameters.dump();
 }
 
-<<<<<<< HEAD
 // The mirror room's checkpoint puts the player in the annex at (71.5, 0, -3.5), facing a glass
 // through (68, 0, 0) that runs across the camera's view; the twin stands opposite. The stick walks
 // the player towards the glass; at the zone in front of it control passes to the twin, which the
@@ -632,7 +631,7 @@ TEST_F(BundledGame, TheMirrorRoomsTwinCopiesThePlayerUntilTheGlassHandsItControl
     EXPECT_LT(glassZ(walked), 5.75f) << "short of the way back";
     const auto rig = handed.position("CameraRig");
     EXPECT_LT(std::hypot(rig[0] - walked[0], rig[2] - walked[2]), 1.5f) << "the camera follows the twin";
-=======
+
 // The first scene fits every camera into a 3:2 area of the screen and bars the rest; the interface
 // camera, kept across scenes, is narrowed to 19:9 first and is fitted once however many scenes
 // load. From the framing checkpoint the camera follows a point halfway between player and statue.
@@ -681,5 +680,26 @@ TEST_F(BundledGame, CamerasFitTheScreenBehindBarsAndTheFramingCheckpointFramesTh
         EXPECT_NEAR(point[2], (player[2] + statue[2]) / 2, 0.05f);
         EXPECT_EQ(r.fields("CameraRig", "FollowCam")["followObj"], json({{"ref", "camHelpFraming"}}));
     }
->>>>>>> wt-camfit19
+}
+
+TEST_F(BundledGame, TheSwitchButtonHandsControlToTheSecondCharacterInTheAnnexAndBack) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_SWITCH", "saveDataStage");
+    // Switch, tap the annex floor 4 m west and 2 m north of the second character, switch back.
+    const std::string script = "3 down 140 140\n3.05 up 140 140\n"
+                               "5 down 709 648\n5.05 up 709 648\n"
+                               "9 down 140 140\n9.05 up 140 140\n";
+    const Played r = play(input(script), 12);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto second = r.position("Ilwen");
+    EXPECT_NEAR(second[0], 44, tapHitRange) << "the second character took the tap";
+    EXPECT_NEAR(second[2], 2, tapHitRange);
+    const auto first = r.position("Zuror");
+    EXPECT_NEAR(first[0], 0, 0.1f) << "the first character stood while the other had control";
+    EXPECT_NEAR(first[2], -6, 0.1f);
+    EXPECT_EQ(r.fields("SwitchButton", "PlayerChangeBtn")["playerNum"], 0) << "control came back";
+    EXPECT_EQ(r.fields("MovePoint", "MovePoint")["isInputLock"], false);
+    EXPECT_EQ(r.fields("SwitchFade", "Image").value("color", json::array()).at(3), 0);
+    const auto rig = r.position("CameraRig");
+    EXPECT_LT(std::hypot(rig[0] - first[0], rig[2] - first[2]), 0.5f) << "the camera is back with the first character";
 }

@@ -272,10 +272,13 @@ TEST_F(MovePointTest, HandOverAcceptsOnlyTheHeldObject) {
     EXPECT_EQ(h.pointState, PointState::RotateGimmick);
     EXPECT_TRUE(h.isJoyMoveLock);
     h.ctrlGimmic = &kind<TestGimmick>("gimmick");
+    MovePoint::isGimmickSelect = true;
     h.onPlayer(tran("npc"));
     EXPECT_TRUE(logged("사용하던 기믹이 아니라 플레이어에게 주도권을 돌려줄수 없음"));
+    EXPECT_TRUE(MovePoint::isGimmickSelect) << "a refused hand-over keeps the selection";
     h.onPlayer(tran("gimmick"));
     EXPECT_EQ(h.pointState, PointState::Player);
+    EXPECT_FALSE(MovePoint::isGimmickSelect) << "the switch button shows again once control is back";
     EXPECT_FALSE(h.isJoyMoveLock);
     EXPECT_FALSE(h.rotateGimmic);
     EXPECT_TRUE(h.ctrlVantleGimmic);  // the selectable object stays
