@@ -1,5 +1,6 @@
 #include "frame/FMODSound.h"
 
+#include "actions/ActionSound.h"
 #include "audio/AudioSystem.h"
 #include "log/Log.h"
 #include "frame/vantleTooth.h"
@@ -10,10 +11,23 @@
 namespace qmr {
 
 void FMODValueChangerSetting::describe(engine::Describer<FMODValueChangerSetting>& d) {
-    d.field("studio", &FMODValueChangerSetting::studio);
-    d.field("changeType", &FMODValueChangerSetting::changeType);
-    d.field("parameterName", &FMODValueChangerSetting::parameterName);
-    d.field("changeValue", &FMODValueChangerSetting::changeValue);
+    using F = FMODValueChangerSetting;
+    d.field("studio", &F::studio);
+    d.field("caller", &F::caller);
+    d.field("isStudioCopy", &F::isStudioCopy);
+    d.field("studioCONTENT", &F::studioCONTENT);
+    d.field("isPlay", &F::isPlay);
+    d.field("changeType", &F::changeType);
+    d.field("parameterName", &F::parameterName);
+    d.field("changeValue", &F::changeValue);
+    d.field("changeValueMax", &F::changeValueMax);
+    d.field("time", &F::time);
+    d.field("isRealTime", &F::isRealTime);
+    d.field("minTarget", &F::minTarget);
+    d.field("maxTarget", &F::maxTarget);
+    d.field("unit", &F::unit);
+    d.field("useValue", &F::useValue);
+    d.field("action", &F::action);
 }
 
 void FMODSoundCallSet::describe(engine::Describer<FMODSoundCallSet>& d) {
@@ -76,7 +90,11 @@ void FMODSoundManager::start() {
         }
         enter(tagList, entry.tag, i, name(), "callList");
     }
-    for (size_t i = 0; i < changeList.size(); ++i) enter(changeTagLIst, changeList[i].tag, i, name(), "changeList");
+    for (size_t i = 0; i < changeList.size(); ++i) {
+        FMODValueChangerSetting& set = changeList[i].valueSet;
+        if (ActionFMOD_PlayCall* caller = set.caller.get()) set.studio = caller->studio;
+        enter(changeTagLIst, changeList[i].tag, i, name(), "changeList");
+    }
 }
 
 void FMODSoundManager::soundCall(const std::string& tag) {

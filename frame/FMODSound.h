@@ -17,6 +17,9 @@
 
 namespace qmr {
 
+class ActionEvent;
+class ActionFMOD_PlayCall;
+
 /// How a parameter change drives its emitter. The sound table acts on None only.
 enum class FMODChangeType : int32_t { None = 0, Timer = 1, Range = 2, Rotate = 3, Power = 4, DelayTime = 5 };
 
@@ -30,12 +33,24 @@ constexpr auto enumEntries(FMODChangeType) {
                                                              {C::DelayTime, "DelayTime"}});
 }
 
-/// One change of one emitter parameter.
+/// One change of one emitter parameter (the sound table and ActionFMOD_ChangeValue use it).
 struct FMODValueChangerSetting {
     engine::Ref<StudioEventEmitter> studio;
+    engine::Ref<ActionFMOD_PlayCall> caller;  // takes this node's emitter
+    bool isStudioCopy = false;                // the action's object gets its own copy
+    std::string studioCONTENT;                // editor label
+    bool isPlay = false;
     FMODChangeType changeType = FMODChangeType::None;
     std::string parameterName;
-    float changeValue = 0;  // the value set
+    float changeValue = 0;     // the start or set value
+    float changeValueMax = 0;  // the end, or the wrap limit of Rotate
+    float time = 0;            // seconds
+    bool isRealTime = false;   // Timer counts unscaled time
+    engine::Ref<engine::Transform> minTarget;  // not used
+    engine::Ref<engine::Transform> maxTarget;  // not used
+    float unit = 0;      // the step of Rotate
+    float useValue = 0;  // Rotate's current value, Power's value
+    engine::Ref<ActionEvent> action;  // not used
 
     static void describe(engine::Describer<FMODValueChangerSetting>& d);
 };
@@ -68,7 +83,8 @@ class FMODSoundManager : public engine::Behaviour {
 public:
     std::vector<FMODSoundCallSet> callList;
     std::vector<FMODSoundChangerSet> changeList;
-    /// Built at the first frame: tag to entry index in callList / changeList. A tag listed twice
+    /// Built at the first frame (a change whose caller is set takes the caller's emitter): tag
+    /// to entry index in callList / changeList. A tag listed twice
     /// keeps its first entry (logged).
     engine::SerializedMap<std::string, int32_t> tagList;
     engine::SerializedMap<std::string, int32_t> changeTagLIst;

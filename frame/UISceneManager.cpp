@@ -503,6 +503,12 @@ void UISceneManager::deathReStart() {
     else engine::log::error("{}: UISceneManager.deathFadeAction is not set; the game over restarts nothing", name());
 }
 
+void UISceneManager::btnSoundCall() {
+    engine::Ref<ActionFMOD_PlayCall> sound = btnSound;
+    if (sound) sound->action();
+    else engine::log::error("{}: UISceneManager.btnSound is not set; the button plays no sound", name());
+}
+
 void UISceneManager::collectionSoundCall() {
     engine::Ref<ActionFMOD_PlayCall> sound = collectionSound;
     if (sound) sound->action();
@@ -704,6 +710,7 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.field("exitPupup", &UISceneManager::exitPupup);
     d.field("fadeImage", &UISceneManager::fadeImage);
     d.field("deathFadeAction", &UISceneManager::deathFadeAction);
+    d.field("btnSound", &UISceneManager::btnSound);
     d.field("collectionSound", &UISceneManager::collectionSound);
     d.field("uiSoundMuteManager", &UISceneManager::uiSoundMuteManager);
     d.state("isSceneChange", &UISceneManager::isSceneChange);
@@ -721,6 +728,8 @@ void UISceneManager::describe(engine::Describer<UISceneManager>& d) {
     d.method("unloadThisScene", &UISceneManager::unloadThisScene);
     d.method("setTwoPlay", &UISceneManager::setTwoPlay);
     d.method("deathReStart", &UISceneManager::deathReStart);
+    d.method("btnSoundCall", &UISceneManager::btnSoundCall);
+    d.method("collectionSoundCall", &UISceneManager::collectionSoundCall);
     // Panel switches and small calls that buttons and scene data bind by name.
     d.method("onInGameMenu", &UISceneManager::onInGameMenu);
     d.method("offInGameMenu", &UISceneManager::offInGameMenu);

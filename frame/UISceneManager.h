@@ -140,6 +140,7 @@ public:
     engine::Ref<engine::GameObject> exitPupup;
     engine::Ref<engine::Image> fadeImage;
     engine::Ref<ActionEvent> deathFadeAction;  // what a game over runs
+    engine::Ref<ActionFMOD_PlayCall> btnSound;         // the shared button sound
     engine::Ref<ActionFMOD_PlayCall> collectionSound;  // the collection pickup sound
     engine::Ref<FModSoundMute> uiSoundMuteManager;
     bool isSceneChange = false;    // a scene change runs; further requests are refused
@@ -255,6 +256,8 @@ public:
     void setNextStage(StageNum stageNum);
     /// After a game over: runs deathFadeAction (the stage wires it to its restart); logged when unset.
     void deathReStart();
+    /// Plays btnSound (runs its action); logged when it is not set.
+    void btnSoundCall();
     /// Plays collectionSound (runs its action) when it is set; the player calls it on a pickup.
     void collectionSoundCall();
 

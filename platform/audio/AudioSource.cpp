@@ -89,6 +89,13 @@ void AudioSource::playOneShot(AudioClip* shot, float volumeScale) {
     note(*shot, true, std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f);
 }
 
+void AudioSource::setVolume(float value) {
+    if (value == volume) return;
+    volume = value;
+    if (volumes.size() == volumeRecordLength) volumes.erase(volumes.begin());
+    volumes.push_back({Engine::current().time().frameCount(), value});
+}
+
 void AudioSource::stop() {
     playing = false;
     paused = false;
@@ -128,6 +135,11 @@ void AudioClipPlay::describe(Describer<AudioClipPlay>& d) {
     d.state("volume", &AudioClipPlay::volume);
 }
 
+void AudioSource::VolumeChange::describe(Describer<VolumeChange>& d) {
+    d.state("frame", &VolumeChange::frame);
+    d.state("volume", &VolumeChange::volume);
+}
+
 void AudioSource::Shot::describe(Describer<Shot>& d) {
     d.state("clip", &Shot::clip);
     d.state("startedAt", &Shot::startedAt);
@@ -150,6 +162,7 @@ void AudioSource::describe(Describer<AudioSource>& d) {
     d.state("pausedAt", &AudioSource::pausedAt);
     d.state("shots", &AudioSource::shots);
     d.state("plays", &AudioSource::plays);
+    d.state("volumes", &AudioSource::volumes);
 }
 QMR_REGISTER(AudioSource);
 

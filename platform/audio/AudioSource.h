@@ -10,7 +10,9 @@
 // touch them): its own clip is done once the clip's length has passed, unless it loops, and each
 // one-shot is done after its clip's length. Pausing holds every sound of the source where it is.
 // Every play (own clip or one-shot) is noted in the source's record (its last recordLength plays,
-// which the dump shows) and in AudioSystem::clipHistory for the whole engine.
+// which the dump shows) and in AudioSystem::clipHistory for the whole engine. Volume changes made
+// through setVolume are noted too (the last volumeRecordLength, with their frame), so a fade that
+// moves the volume every frame can be read back.
 //
 // Sources may be added to objects at run time (GameObject::addComponent); a disabled source or one
 // on an inactive object plays nothing, and disabling it stops it.
@@ -42,6 +44,15 @@ class AudioSource : public Behaviour {
 public:
     /// Plays a source keeps in its own record.
     static constexpr size_t recordLength = 16;
+    /// Volume changes a source keeps in its own record.
+    static constexpr size_t volumeRecordLength = 32;
+
+    /// One volume change: the frame it came in and the new volume.
+    struct VolumeChange {
+        int64_t frame = 0;
+        float volume = 0;
+        static void describe(Describer<VolumeChange>& d);
+    };
 
     Ref<AudioClip> clip;       // what play() plays
     bool loop = false;         // play() sounds until stopped
@@ -74,6 +85,10 @@ public:
     double time() const;
     /// The source's last recordLength plays, oldest first.
     const std::vector<AudioClipPlay>& played() const { return plays; }
+    /// Sets the volume and notes the change when the value differs from the one it had.
+    void setVolume(float value);
+    /// The last volumeRecordLength changes made through setVolume, oldest first.
+    const std::vector<VolumeChange>& volumeChanges() const { return volumes; }
 
     ~AudioSource() override;
     static void describe(Describer<AudioSource>& d);
@@ -99,6 +114,7 @@ private:
     double pausedAt = 0;   // real clock at pause()
     std::vector<Shot> shots;  // one-shots started and not yet known to be done
     std::vector<AudioClipPlay> plays;
+    std::vector<VolumeChange> volumes;
 };
 
 } // namespace engine

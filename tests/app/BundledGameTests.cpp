@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -702,4 +703,48 @@ TEST_F(BundledGame, TheSwitchButtonHandsControlToTheSecondCharacterInTheAnnexAnd
     EXPECT_EQ(r.fields("SwitchFade", "Image").value("color", json::array()).at(3), 0);
     const auto rig = r.position("CameraRig");
     EXPECT_LT(std::hypot(rig[0] - first[0], rig[2] - first[2]), 0.5f) << "the camera is back with the first character";
+}
+
+// The stage's sounds: a chime when the player reaches the gate, two wind layers on engine audio
+// when the hall opens (about 12 s in), the music darkening while the hall's slow motion runs and
+// back a little later, and a shake of the device at the game over.
+TEST_F(BundledGame, TheStageSoundsRampTheirLayersBendTheMusicAndShakeAtTheGameOver) {
+    const auto dead = [](const Played& r) {
+        const json music = r.fields("BGM_Temple", "StudioEventEmitter");
+        for (const json& p : music["Params"])
+            if (p["Name"] == "dead") return p["Value"].get<float>();
+        return -1.0f;
+    };
+    const Played slow = play({}, 12.6f);
+    ASSERT_EQ(slow.exitCode, 0);
+    EXPECT_GT(dead(slow), 0.3f) << "ramping up in the slow motion";
+
+    fs::remove_all(saves());
+    const Played r = play({}, 16);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 문 앞 도착", "이펙트 시작합니다", "액션 발동 : 안쪽 회랑", "액션 발동 : hall sounds"}));
+    EXPECT_EQ(dead(r), 0) << "back once the slow motion is over";
+    const json layers = r.fields("StageSound", "SoundManagerDummy")["subSounds"];
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]["key"], 200);
+    EXPECT_EQ(layers[1]["key"], 201);
+    std::map<std::string, json> sources;  // by the clip each played
+    for (const json& c : r.object("StageSound")->at("components"))
+        if (c["type"] == "AudioSource" && !c["fields"]["plays"].empty())
+            sources[c["fields"]["plays"].back()["clip"].get<std::string>()] = c["fields"];
+    ASSERT_EQ(sources.size(), 3u);
+    const json chimeVolumes = sources["GateChime"]["volumes"];
+    ASSERT_GT(chimeVolumes.size(), 5u);
+    for (size_t i = 2; i < chimeVolumes.size(); ++i)
+        EXPECT_GT(chimeVolumes[i]["volume"].get<float>(), chimeVolumes[i - 1]["volume"].get<float>()) << "ramps in";
+    EXPECT_NEAR(chimeVolumes.back()["volume"].get<float>(), 0.9f, 1e-4);
+    EXPECT_NEAR(sources["HallWindLow"]["volume"].get<float>(), 0.8f, 1e-4);
+    EXPECT_NEAR(sources["HallWindHigh"]["volume"].get<float>(), 0.3f, 1e-4) << "turned down after two seconds";
+    EXPECT_EQ(sources["HallWindHigh"]["playing"], true);
+
+    fs::remove_all(saves());
+    const Played over = play(input("13 down 707 711\n13.05 up 707 711\n"), 26);
+    ASSERT_EQ(over.exitCode, 0);
+    EXPECT_NEAR(std::count(over.log.begin(), over.log.end(), "Haptic: HeavyImpact"), 15, 1)
+        << "a pulse a frame for half a second";
 }

@@ -148,6 +148,22 @@ TEST_F(AudioSourceTest, NothingPlaysWithoutAClipOrOnADisabledSource) {
     EXPECT_FALSE(source->isPlaying()) << "disabling stops the source";
 }
 
+TEST_F(AudioSourceTest, VolumeChangesAreNotedWithTheirFrameAndTheRecordKeepsTheLatest) {
+    const int64_t first = world.engine.time().frameCount();
+    source->setVolume(0.25f);
+    source->setVolume(0.25f);  // no change, no note
+    world.step();
+    source->setVolume(0.5f);
+    ASSERT_EQ(source->volumeChanges().size(), 2u);
+    EXPECT_EQ(source->volumeChanges()[0].frame, first);
+    EXPECT_EQ(source->volumeChanges()[1].frame, first + 1);
+    EXPECT_EQ(source->volumeChanges()[1].volume, 0.5f);
+    EXPECT_EQ(source->volume, 0.5f);
+    for (size_t i = 0; i < AudioSource::volumeRecordLength + 5; ++i) source->setVolume(static_cast<float>(i) / 100);
+    ASSERT_EQ(source->volumeChanges().size(), AudioSource::volumeRecordLength);
+    EXPECT_FLOAT_EQ(source->volumeChanges().back().volume, (AudioSource::volumeRecordLength + 4) / 100.0f);
+}
+
 TEST_F(AudioSourceTest, ASourceAddedAtRunTimePlays) {
     engine::GameObject& o = world.object("speaker");
     AudioSource& added = o.addComponent<AudioSource>();

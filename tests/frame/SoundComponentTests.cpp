@@ -80,6 +80,20 @@ TEST_F(SoundTable, AnEntryWithoutAnEmitterIsLogged) {
     EXPECT_TRUE(world.log.contains("table: FMODSoundManager entry \"lost\" has no emitter"));
 }
 
+TEST_F(SoundTable, AChangeWithACallerTakesTheCallersEmitterAtTheFirstFrame) {
+    world.load(scene({object("table", {component("FMODSoundManager",
+                                                 {{"changeList", {{{"tag", "calm"}, {"isMany", true},
+                                                                   {"valueSet", {{"studio", ref("click")}, {"caller", ref("call")},
+                                                                                 {"parameterName", "dead"}, {"changeValue", 0.5}}}}}}})}),
+                      emitter("click", {{"Event", "event:/SFX/Click"}}),
+                      emitter("music", {{"Event", "event:/Music/Stage"}, {"Params", {{{"Name", "dead"}, {"Value", 0}}}}}),
+                      object("call", {component("ActionFMOD_PlayCall", {{"studio", ref("music")}})})}));
+    world.step();
+    EXPECT_EQ(table().changeList[0].valueSet.studio.get(), &emitterOf("music"));
+    table().soundValue("calm");
+    EXPECT_FLOAT_EQ(emitterOf("music").getParameter("dead"), 0.5f);
+}
+
 class SoundMute : public SoundTest {
 protected:
     /// Roots "menu" (an effect and the music) and "fx" (an effect), with "menu" listed twice.
