@@ -32,6 +32,7 @@ class Transform;
 namespace qmr {
 
 class CamRotate;
+class PlayerCtrl;
 struct DoTweenSet;
 
 enum class CamAngleType : int32_t { Angle_0 = 0, Angle_90 = 1, Angle_180 = 2, Angle_270 = 3, none = 4 };
@@ -57,6 +58,8 @@ public:
     virtual void camSettingFollow(engine::Transform* follow) = 0;
     /// The section the player now stands in.
     virtual void sectionSet(const std::string& sectionTag) = 0;
+    /// The section of every entry that is `player`.
+    virtual void sectionSet(PlayerCtrl* player, const std::string& sectionTag) = 0;
 };
 
 class FollowCam : public GameObjectParent {

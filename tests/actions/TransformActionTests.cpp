@@ -25,6 +25,10 @@ public:
     void camSettingSize(float) override {}
     void camSettingFollow(engine::Transform*) override {}
     void sectionSet(const std::string& sectionTag) override { sections.push_back(sectionTag); }
+    void sectionSet(PlayerCtrl* player, const std::string& sectionTag) override {
+        playerSections.emplace_back(player, sectionTag);
+    }
+    std::vector<std::pair<PlayerCtrl*, std::string>> playerSections;
     static void describe(engine::Describer<TestSectionBtn>&) {}
 };
 QMR_REGISTER(TestSectionBtn);
