@@ -7,6 +7,8 @@
 #include "anim/Animator.h"
 #include "anim/IKSolvers.h"
 #include "math/Mathf.h"
+#include "physics/Rigidbody.h"
+#include "support/GimmickKinds.h"
 #include "tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,29 @@ TEST_F(PlayerActionTest, TheTimelineHandOverPairLendsThePlayerAndTakesItBack) {
     EXPECT_EQ(animator.runtimeAnimatorController.get(), own);
     EXPECT_FALSE(world.get<engine::TimelinePlayer>("director").enabled());
     EXPECT_FALSE(hub().getMoveLockCheck());
+}
+
+TEST_F(PlayerActionTest, DivingSlidesTheOwnGimmicksPlayerAndLetsTheGimmickLoose) {
+    Json gap = object("gap", {component("TestGimmick", {{"playerCtrl", ref("player")}}),
+                              component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}, {"constraints", 126}}),
+                              component("ActionDiving", {{"isDive", true}, {"nextAction", {ref("after")}}})});
+    loadNode("Action_Base", {}, {gap});
+    auto& dive = world.get<ActionDiving>("gap");
+    EXPECT_EQ(dive.eventObject.get(), &world.get<TestGimmick>("gap"));
+    dive.action();
+    EXPECT_TRUE(hub().getMoveLockCheck());
+    EXPECT_FALSE(world.get<engine::NavMeshAgent>("player").enabled()) << "the slide took the walk off";
+    const engine::Rigidbody& body = world.get<engine::Rigidbody>("gap");
+    EXPECT_FALSE(body.isKinematic);
+    EXPECT_EQ(body.constraints, engine::constraintsNone);
+    EXPECT_EQ(afters(), 1);
+
+    dive.isDive = false;
+    dive.action();
+    EXPECT_TRUE(logged("임시적으로 작성한 부분입니다 추후 수정할 수 있습니다."));
+    EXPECT_EQ(afters(), 2);
+    dive.reset();
+    EXPECT_TRUE(dive.isDive) << "a reset restores the scene's isDive";
 }
 
 TEST_F(PlayerActionTest, MissingReferencesAreLoggedAndTheChainGoesOn) {
