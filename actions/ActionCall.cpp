@@ -1,5 +1,6 @@
 #include "actions/ActionCall.h"
 
+#include "actions/ActionPlayer.h"
 #include "actions/ActionRecords.h"
 #include "core/Transform.h"
 #include "frame/GameManager.h"
@@ -191,6 +192,7 @@ void ActionCallTimeLine::action() {
         if (timelineAsset && d->timeline) d->stop();
         d->wrapMode = wrapMode;
         d->updateMethod = updateMethod;
+        if (ActionPlayerTimelineSet* handOver = playerSet.get()) handOver->action();
         if (engine::Timeline* t = timelineAsset.get()) {
             d->time = 0;
             d->play(t);
@@ -228,6 +230,7 @@ void ActionCallTimeLine::describe(engine::Describer<ActionCallTimeLine>& d) {
     d.field("speed", &ActionCallTimeLine::speed);
     d.field("wrapMode", &ActionCallTimeLine::wrapMode);
     d.field("updateMethod", &ActionCallTimeLine::updateMethod);
+    d.field("playerSet", &ActionCallTimeLine::playerSet);
     d.field("agoDirector", &ActionCallTimeLine::agoDirector);
 }
 QMR_REGISTER(ActionCallTimeLine);

@@ -30,6 +30,7 @@
 
 namespace qmr {
 
+class ActionPlayerTimelineSet;
 class NavAgent;
 class StoryManagerBase;
 
@@ -147,6 +148,7 @@ public:
     float speed = 1;
     engine::TimelineWrapMode wrapMode = engine::TimelineWrapMode::Hold;
     engine::TimelineUpdateMode updateMethod = engine::TimelineUpdateMode::GameTime;
+    engine::Ref<ActionPlayerTimelineSet> playerSet;  // hands the player to the timeline before it plays
     engine::Ref<engine::TimelinePlayer> agoDirector;
 
     using ActionEvent::action;

@@ -3,6 +3,7 @@
 #include "actions/ActionEvent.h"
 #include "actions/ActionGameFlow.h"
 #include "anim/Animator.h"
+#include "anim/IKSolvers.h"
 #include "audio/AudioSource.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "log/Log.h"
 #include "physics/Rigidbody.h"
 #include "player/AnimationRecords.h"
+#include "player/FocusIK.h"
 #include "player/MovePoint.h"
 #include "player/NavAgent.h"
 #include "player/ThirdPersonCharacter.h"
@@ -21,6 +23,8 @@
 #include "tween/TweenSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -104,6 +108,7 @@ void isIKCheck::describe(engine::Describer<isIKCheck>& d) {
 
 void PlayerCtrl::awake() {
     componentSetting();
+    if (engine::FullBodyIK* body = bodyIK.get()) body->setEnabled(false);
     const char* missing[4] = {};
     int count = 0;
     if (!agent) missing[count++] = "NavAgent";
@@ -122,6 +127,9 @@ void PlayerCtrl::componentSetting() {
     animator = getComponent<engine::Animator>();
     disperse = getComponent<dispersePixels>();
     originController = animator ? animator->runtimeAnimatorController.get() : nullptr;
+    // The IK package sits on the model below the character.
+    if (!headLookAt) headLookAt = gameObject().getComponentInChildren<engine::HeadLookAtIK>();
+    if (!bodyIK) bodyIK = gameObject().getComponentInChildren<engine::FullBodyIK>();
 }
 
 void PlayerCtrl::start() {
@@ -474,7 +482,18 @@ engine::Transform* PlayerCtrl::findFocusIk(const std::string& focusName) const {
     return nullptr;
 }
 
-void PlayerCtrl::setFocus(engine::Transform* target, const std::string& focusName, float) {
+namespace {
+
+// Names whose focus point moves but whose weights nothing here drives.
+constexpr std::array<const char*, 7> pointOnlyNames = {"LeftChainIK",     "RightChainIK", "LeftShoulderIK",
+                                                       "RightShoulderIK", "LeftFootIK",   "RightFootIK",
+                                                       "EyeIK"};
+
+bool isHandSlot(const std::string& n) { return n == "LeftHandIK" || n == "RightHandIK"; }
+
+} // namespace
+
+void PlayerCtrl::setFocus(engine::Transform* target, const std::string& focusName, float range) {
     engine::log::info("{}", focusName);
     engine::Transform* point = findFocusIk(focusName);
     if (!point) {
@@ -487,6 +506,55 @@ void PlayerCtrl::setFocus(engine::Transform* target, const std::string& focusNam
     } else {
         point->setParent(&transform(), true);
     }
+    if (std::find(pointOnlyNames.begin(), pointOnlyNames.end(), focusName) != pointOnlyNames.end()) return;
+    engine::RoutineId routine = 0;
+    if (isHandSlot(focusName)) {
+        routine = range < 0 ? startRoutine(clingOn(focusName, range)) : startRoutine(clingOff(focusName, range));
+    } else if (focusName == "HeadIK") {
+        if (range < 0) {
+            routine = startRoutine(clingOnHead(range));
+        } else if (range == 0) {
+            routine = startRoutine(clingOffHead());
+        } else {
+            headFocusOn = true;
+            routine = startRoutine(focusing(range));
+        }
+    } else {
+        return;
+    }
+    setIKCor(focusName, routine);
+}
+
+float PlayerCtrl::setFocus(const std::vector<FocusIK>& focus) {
+    if (focus.empty()) {
+        engine::log::info("포커스 요청이 비었어요");
+        return -1;
+    }
+    float m = 0;
+    for (const FocusIK& f : focus) {
+        setFocus(f.focus.get(), engine::enumName(f.ik, ""), f.Range);
+        m = std::min(m, f.Range);
+    }
+    return m == 0 ? 0.8f : std::abs(m * 0.8f);
+}
+
+void PlayerCtrl::getFocus(const std::vector<FocusIK>& targets) {
+    if (targets.empty()) {
+        engine::log::info("포커스 요청이 비어써요");
+        return;
+    }
+    for (const FocusIK& f : targets) getFocusSetting(f.focus.get(), engine::enumName(f.ik, ""));
+}
+
+void PlayerCtrl::getFocusSetting(engine::Transform* target, const std::string& focusName) {
+    if (!target) return;
+    engine::Transform* point = findFocusIk(focusName);
+    if (!point) {
+        engine::log::info("{}: PlayerCtrl has no focus point named \"{}\"", name(), focusName);
+        return;
+    }
+    point->setParent(target);
+    point->setLocalPosition(engine::Vector3::zero());
 }
 
 void PlayerCtrl::resetPlayer(const std::string& focuses) {
@@ -496,6 +564,167 @@ void PlayerCtrl::resetPlayer(const std::string& focuses) {
     for (const engine::Ref<engine::Transform>& t : focusIKs)
         if (t) names.push_back(t->gameObject().name());
     for (const std::string& n : names) setFocus(nullptr, n, 0);
+}
+
+void PlayerCtrl::resetPlayer(const std::vector<std::string>& focuses, bool moveUnRock) {
+    for (const std::string& n : focuses) setFocus(nullptr, n, 0);
+    rotationLockOff();
+    if (moveUnRock)
+        if (MovePoint* hub = inputHub(*this, "resetPlayer")) hub->inputLockOff();
+}
+
+void PlayerCtrl::setIKCor(const std::string& slot, engine::RoutineId routine) {
+    const auto handsEmpty = [this] { return read_IsIK.leftHCor == 0 && read_IsIK.rightHCor == 0; };
+    if (routine != 0 && handsEmpty()) {
+        if (engine::FullBodyIK* body = bodyIK.get()) body->setEnabled(true);
+    }
+    engine::RoutineId* held = slot == "HeadIK"        ? &read_IsIK.headCor
+                              : slot == "LeftHandIK"  ? &read_IsIK.leftHCor
+                              : slot == "RightHandIK" ? &read_IsIK.rightHCor
+                                                      : nullptr;
+    if (held) {
+        if (*held != 0 && *held != routine) stopRoutine(*held);
+        *held = routine;
+    }
+    if (routine == 0 && handsEmpty()) {
+        engine::log::info("IK 닫기 {} : {} , {}", slot, read_IsIK.leftHCor == 0, read_IsIK.rightHCor == 0);
+        if (engine::FullBodyIK* body = bodyIK.get()) body->setEnabled(false);
+    }
+}
+
+void PlayerCtrl::setIKTween(const std::string& slot, engine::Tween tween) {
+    engine::Tween* held = slot == "HeadIK"        ? &read_IsIK.headTween
+                          : slot == "LeftHandIK"  ? &read_IsIK.leftHTween
+                          : slot == "RightHandIK" ? &read_IsIK.rightHTween
+                                                  : nullptr;
+    if (!held) return;
+    if (held->valid()) held->pause();
+    *held = tween;
+}
+
+engine::IKEffector* PlayerCtrl::handEffector(const std::string& slot) const {
+    engine::FullBodyIK* body = bodyIK.get();
+    if (!body) return nullptr;
+    return slot == "LeftHandIK" ? &body->leftHandEffector : &body->rightHandEffector;
+}
+
+float PlayerCtrl::headWeight() const {
+    const engine::HeadLookAtIK* head = headLookAt.get();
+    return head ? head->weight : 0;
+}
+
+void PlayerCtrl::setHeadWeight(float w) {
+    if (engine::HeadLookAtIK* head = headLookAt.get()) head->weight = w;
+}
+
+void PlayerCtrl::focusHome(const std::string& point) {
+    if (engine::Transform* p = findFocusIk(point)) p->setParent(&transform(), true);
+}
+
+engine::Routine PlayerCtrl::clingOn(std::string slot, float range) {
+    engine::IKEffector* effector = handEffector(slot);
+    if (!effector) {
+        engine::log::error("{}: PlayerCtrl has no FullBodyIK for {}; the grip moves no hand", name(), slot);
+        co_return;
+    }
+    // Shared with the tween, which may outlive this routine.
+    auto w = std::make_shared<float>(effector->positionWeight);
+    engine::Tween tween =
+        engine::TweenSystem::current().tweenFloat(*w, 1, std::abs(range), [w](float x) { *w = x; }).setLink(*this);
+    tween.setEase(engine::Ease::InOutCubic);
+    setIKTween(slot, tween);
+    while (*w < 1) {
+        co_await engine::endOfFrame();
+        if (isTimeStop) continue;
+        if (engine::IKEffector* e = handEffector(slot)) e->positionWeight = *w;
+    }
+    // The last sample may fall short of 1; the grip ends holding fully.
+    if (engine::IKEffector* e = handEffector(slot)) e->positionWeight = 1;
+}
+
+engine::Routine PlayerCtrl::clingOff(std::string slot, float range) {
+    engine::IKEffector* effector = handEffector(slot);
+    auto w = std::make_shared<float>(effector ? effector->positionWeight : 0);
+    engine::Tween tween =
+        engine::TweenSystem::current().tweenFloat(*w, 0, range == 0 ? 1 : range, [w](float x) { *w = x; }).setLink(*this);
+    tween.setEase(engine::Ease::InOutCubic);
+    setIKTween(slot, tween);
+    for (;;) {
+        co_await engine::endOfFrame();
+        if (isTimeStop) {
+            engine::log::info("시간정지중");
+            continue;
+        }
+        if (*w <= 0) break;
+        if (engine::IKEffector* e = handEffector(slot)) e->positionWeight = *w;
+    }
+    focusHome(slot);
+    if (engine::IKEffector* e = handEffector(slot)) e->positionWeight = 0;
+    co_await engine::endOfFrame();
+    // This routine holds the slot: empty it here rather than have setIKCor stop it mid-step.
+    (slot == "LeftHandIK" ? read_IsIK.leftHCor : read_IsIK.rightHCor) = 0;
+    setIKCor(slot, 0);
+}
+
+engine::Routine PlayerCtrl::clingOnHead(float range) {
+    if (headWeight() > 0) co_return;
+    const float d = std::abs(range);
+    float t = 0;
+    while (t <= d) {
+        co_await engine::endOfFrame();
+        if (isTimeStop) continue;
+        t += frameTime();
+        setHeadWeight(t / d);
+    }
+}
+
+engine::Routine PlayerCtrl::clingOffHead() {
+    if (headWeight() <= 0) co_return;
+    headFocusOn = false;
+    float c = headWeight();
+    for (;;) {
+        co_await engine::endOfFrame();
+        if (isTimeStop) continue;
+        if (c < 0) {
+            focusHome("HeadIK");
+            setHeadWeight(0);
+            co_return;
+        }
+        c -= 8 * frameTime();
+        setHeadWeight(c);
+    }
+}
+
+engine::Routine PlayerCtrl::focusing(float range) {
+    bool lookOn = false;
+    for (;;) {
+        co_await engine::endOfFrame();
+        if (!headFocusOn) co_return;
+        while (isTimeStop) co_await engine::fixedStep();
+        if (!headFocusOn) co_return;
+        engine::Transform* point = findFocusIk("HeadIK");
+        if (!point) co_return;
+        const float d = engine::distance(point->position(), transform().position());
+        if (d <= range) {
+            lookOn = true;
+            setHeadWeight(1.3f - d / range);
+            continue;
+        }
+        if (!lookOn) continue;
+        // The target left the radius: let go and fade out.
+        focusHome("HeadIK");
+        float s = 0;
+        for (;;) {
+            s += frameTime();
+            setHeadWeight(headWeight() - s);
+            if (headWeight() <= 0 || s >= 1) break;
+            co_await engine::endOfFrame();
+        }
+        setHeadWeight(0);
+        if (engine::Transform* p = findFocusIk("HeadIK")) p->setPosition(engine::Vector3::zero());
+        headFocusOn = false;
+        co_return;
+    }
 }
 
 // ---- animator ----
@@ -771,6 +1000,8 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.state("navRotateLockOff", &PlayerCtrl::navRotateLockOff);
     d.state("isGameOver", &PlayerCtrl::isGameOver);
     d.state("actionList", &PlayerCtrl::actionList);
+    d.field("headLookAt", &PlayerCtrl::headLookAt);
+    d.field("bodyIK", &PlayerCtrl::bodyIK);
     d.state("read_IsIK", &PlayerCtrl::read_IsIK);
     d.field("focusIKs", &PlayerCtrl::focusIKs);
     d.field("bodyTran", &PlayerCtrl::bodyTran);
@@ -811,6 +1042,7 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.method("resetAniCtrl", &PlayerCtrl::resetAniCtrl);
     d.method("removeActionAll", &PlayerCtrl::removeActionAll);
     d.method("resetNavAgent", &PlayerCtrl::resetNavAgent);
+    d.method("resetPlayer", static_cast<void (PlayerCtrl::*)(const std::string&)>(&PlayerCtrl::resetPlayer));
     // Animation events of the character's clips and delayed calls reach these by name.
     d.method("LadderUP", &PlayerCtrl::LadderUP);
     d.method("LadderDOWN", &PlayerCtrl::LadderDOWN);
@@ -820,6 +1052,8 @@ void PlayerCtrl::describe(engine::Describer<PlayerCtrl>& d) {
     d.method("rotateHalfRight", &PlayerCtrl::rotateHalfRight);
     d.method("turn180", &PlayerCtrl::turn180);
     d.method("ceilingOff", &PlayerCtrl::ceilingOff);
+    d.method("divingOn", &PlayerCtrl::divingOn);
+    d.method("divingOff", &PlayerCtrl::divingOff);
     d.method("RunSound", &PlayerCtrl::RunSound);
     d.method("soundOff", &PlayerCtrl::soundOff);
     d.method("soundCall", &PlayerCtrl::soundCall);

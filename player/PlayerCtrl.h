@@ -46,6 +46,7 @@ class Rigidbody;
 // left and right hand effectors.
 class HeadLookAtIK;
 class FullBodyIK;
+struct IKEffector;
 } // namespace engine
 
 namespace qmr {
@@ -280,7 +281,10 @@ public:
     void resetPlayer(const std::string& focuses);
     void resetPlayer(const std::vector<std::string>& focuses, bool moveUnRock);
     engine::Transform* findFocusIk(const std::string& name) const;
+    /// Holds `routine` in the slot of `name` (stopping the one held); enables and disables the
+    /// full-body solver as the hand slots fill and empty.
     void setIKCor(const std::string& name, engine::RoutineId routine);
+    /// Holds `tween` in the slot of `name`, pausing the one held.
     void setIKTween(const std::string& name, engine::Tween tween);
 
     // ---- ladder ----
@@ -328,6 +332,16 @@ private:
     engine::Routine slide();
     engine::Routine slideEnd();
     engine::Routine soundMute(float delay);
+    engine::IKEffector* handEffector(const std::string& slot) const;
+    float headWeight() const;
+    void setHeadWeight(float w);
+    /// The focus point `point` goes back under the character, keeping where it is.
+    void focusHome(const std::string& point);
+    engine::Routine clingOn(std::string slot, float range);
+    engine::Routine clingOff(std::string slot, float range);
+    engine::Routine clingOnHead(float range);
+    engine::Routine clingOffHead();
+    engine::Routine focusing(float range);
     engine::RoutineId speedRamp = 0;  // the running speed ramp, 0 for none
 };
 

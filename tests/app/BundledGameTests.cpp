@@ -748,3 +748,43 @@ TEST_F(BundledGame, TheStageSoundsRampTheirLayersBendTheMusicAndShakeAtTheGameOv
     EXPECT_NEAR(std::count(over.log.begin(), over.log.end(), "Haptic: HeavyImpact"), 15, 1)
         << "a pulse a frame for half a second";
 }
+
+// From its checkpoint the focus annex takes the player in, turns it toward the statue, reaches for
+// the lever with the right hand while the head fades in, slides it through the gap, crouches it
+// and steps it across the bridge, whose footsteps change from stone to wood.
+TEST_F(BundledGame, TheFocusAnnexTurnsReachesSlidesCrouchesAndChangesTheFootstepsOnTheBridge) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_FOCUS", "saveDataStage");
+    const Played r = play({}, 16);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"RightHandIK", "HeadIK", "다이빙 오프중", "액션 발동 : 포커스 별관 끝"}));
+    EXPECT_TRUE(r.logged("[error] Zuror: PlayerCtrl.ceilingObj is not set; only the crouch pose changes"))
+        << "the crouch ran (the annex has no ceiling object of the player's)";
+
+    // Turned toward the statue at (31, 1, 4) from the arrival point (22, 0, 0).
+    EXPECT_NEAR(std::remainder(r.yaw("Zuror") - std::atan2(9.0f, 4.0f) * 180 / 3.14159265f, 360.0f), 0, 1.0f);
+    const auto player = r.position("Zuror");
+    EXPECT_NEAR(player[0], 29, 0.05f) << "left on the bridge";
+    EXPECT_NEAR(player[2], -7, 0.05f);
+
+    // The reach holds: the full body is on with the right hand at full weight; the head faded in.
+    const json body = r.fields("Model", "FullBodyIK");
+    EXPECT_EQ(body["rightHandEffector"]["positionWeight"], 1);
+    EXPECT_EQ(body["leftHandEffector"]["positionWeight"], 0);
+    EXPECT_GE(r.fields("Model", "HeadLookAtIK")["weight"].get<float>(), 1);
+    const auto hand = r.position("RightHandIK");
+    EXPECT_LT(std::hypot(hand[0] - 23, hand[1] - 1, hand[2] - 1), 0.01f) << "the hand's focus point is on the lever";
+
+    // Steps on stone, then on wood, and the walk is back on the player's own controller.
+    EXPECT_EQ(r.fields("Zuror", "PlayerCtrl")["groundType"], "wood");
+    const json plays = r.fields("Zuror", "AudioSource")["plays"];
+    ASSERT_TRUE(plays.is_array());
+    std::vector<std::string> surfaces;
+    for (const json& p : plays) {
+        const std::string clip = p["clip"].get<std::string>();
+        const std::string surface = clip.find("Stone") != std::string::npos ? "stone" : "wood";
+        if (surfaces.empty() || surfaces.back() != surface) surfaces.push_back(surface);
+    }
+    EXPECT_EQ(surfaces, (std::vector<std::string>{"stone", "wood"})) << plays.dump();
+    EXPECT_EQ(r.fields("Zuror", "Animator")["runtimeAnimatorController"], json({{"asset", "Animators/PlayerLocomotion"}}));
+}
