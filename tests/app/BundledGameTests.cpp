@@ -751,15 +751,15 @@ TEST_F(BundledGame, TheStageSoundsRampTheirLayersBendTheMusicAndShakeAtTheGameOv
 
 // From its checkpoint the focus annex takes the player in, turns it toward the statue, reaches for
 // the lever with the right hand while the head fades in, slides it through the gap, crouches it
-// and steps it across the bridge, whose footsteps change from stone to wood.
+// under a low ceiling and steps it across the bridge, whose footsteps change from stone to wood.
 TEST_F(BundledGame, TheFocusAnnexTurnsReachesSlidesCrouchesAndChangesTheFootstepsOnTheBridge) {
     ASSERT_EQ(play().exitCode, 0);
     seed("TEMPLE", "string", "TEMPLE_FOCUS", "saveDataStage");
     const Played r = play({}, 16);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.loggedInOrder({"RightHandIK", "HeadIK", "다이빙 오프중", "액션 발동 : 포커스 별관 끝"}));
-    EXPECT_TRUE(r.logged("[error] Zuror: PlayerCtrl.ceilingObj is not set; only the crouch pose changes"))
-        << "the crouch ran (the annex has no ceiling object of the player's)";
+    EXPECT_FALSE(r.logged("[error] Zuror: PlayerCtrl.ceilingObj is not set; only the crouch pose changes"));
+    EXPECT_EQ(r.object("FocusCeiling")->at("active"), false) << "the ceiling shows only while crouching";
 
     // Turned toward the statue at (31, 1, 4) from the arrival point (22, 0, 0).
     EXPECT_NEAR(std::remainder(r.yaw("Zuror") - std::atan2(9.0f, 4.0f) * 180 / 3.14159265f, 360.0f), 0, 1.0f);
