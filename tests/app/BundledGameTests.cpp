@@ -632,6 +632,7 @@ TEST_F(BundledGame, TheMirrorRoomsTwinCopiesThePlayerUntilTheGlassHandsItControl
     EXPECT_LT(glassZ(walked), 5.75f) << "short of the way back";
     const auto rig = handed.position("CameraRig");
     EXPECT_LT(std::hypot(rig[0] - walked[0], rig[2] - walked[2]), 1.5f) << "the camera follows the twin";
+}
 
 // The first scene fits every camera into a 3:2 area of the screen and bars the rest; the interface
 // camera, kept across scenes, is narrowed to 19:9 first and is fitted once however many scenes
