@@ -23,6 +23,9 @@ engine::Vector3 bezier(engine::Vector3 a, engine::Vector3 c, engine::Vector3 b, 
 /// Distances below this count as "already on the target": dividing by them would fling the object.
 constexpr float onTargetDistance = 1e-4f;
 
+/// The slowest a speed curve may fly the object, units per second.
+constexpr float minimumSpeed = 0.1f;
+
 } // namespace
 
 // ---- ActionThrow ----
@@ -76,9 +79,9 @@ engine::Routine ActionThrow::throwGo(ChangerFloat curve) {
         const float dt = frameStep();
         p = p - (n * (dt * flightSpeed) + f * dt);
         if (isSpeedChanger) {
-            // A curve that reaches 0 would hold the object in the air for good.
-            flightSpeed = curve.changeValue(covered);
-            if (flightSpeed <= 0) flightSpeed = 0.1f;
+            // A curve that falls to 0 would hold the object in the air for good, and one that only
+            // tends to 0 would never let it arrive: the flight never crawls slower than this.
+            flightSpeed = std::max(curve.changeValue(covered), minimumSpeed);
         }
         // The rise follows the distance covered, so it adds up to `up` and stands still with time.
         const float step = dt * flightSpeed;

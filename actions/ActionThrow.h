@@ -13,9 +13,9 @@ namespace qmr {
 
 /// Flies throwTran from where it stands toward targetTran along the line taken at the throw. The
 /// rise `up` and the extra approach `forward` are spread over the distance; with isSpeedChanger the
-/// speed follows speedChanger over the distance covered (its start and end scaled by `speed`). An
-/// object that starts on its target is put there at once; missing references are logged and the
-/// chain goes on without a flight.
+/// speed follows speedChanger over the distance covered (its start and end scaled by `speed`), never
+/// below 0.1. An object that starts on its target is put there at once; missing references are
+/// logged and the chain goes on without a flight.
 class ActionThrow : public ActionEvent {
 public:
     engine::Ref<engine::Transform> throwTran;

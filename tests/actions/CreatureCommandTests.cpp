@@ -20,12 +20,12 @@ Json chained(Json fields) {
     return fields;
 }
 
-/// A dog on its own agent (stopping distance 0.5) and a ball it follows with range 2, stopRange 1.
+/// A dog on its own agent (stopping distance 0.5, 1 m/s) and a ball it follows with range 2, stopRange 1.
 class FollowTest : public ::testing::Test, public PlayerStage {
 protected:
     void SetUp() override {
         load({floorObject(),
-              object("dog", {component("NavMeshAgent", {{"radius", 0.3}, {"stoppingDistance", 0.5}, {"speed", 3}}),
+              object("dog", {component("NavMeshAgent", {{"radius", 0.3}, {"stoppingDistance", 0.5}, {"speed", 1}}),
                              component("NavAgent")}, "", {0, 0, 0}),
               object("ball", {}, "", {1, 0, 0}),
               object("follow", {component("ActionAIFollowMove", chained({{"navAgent", ref("dog")}, {"target", ref("ball")},
@@ -49,8 +49,8 @@ TEST_F(FollowTest, TheAgentIsReAimedOnlyWhileTheTargetIsBeyondRange) {
     world.step();
     ASSERT_TRUE(nav("dog").hasPath) << "sent in the frame the target left the range";
     EXPECT_NEAR(nav("dog").destination.x, 5, 0.01);
-    world.stepSeconds(3);
-    EXPECT_NEAR(flatDistance(position("dog"), ball().position()), 1, 0.2) << "stops at stopRange";
+    world.stepSeconds(6);
+    EXPECT_NEAR(flatDistance(position("dog"), ball().position()), 1, 0.1) << "stops at stopRange";
 }
 
 TEST_F(FollowTest, NobodyIsReAimedWhileTimeStandsStill) {
@@ -156,9 +156,8 @@ TEST(CreatureCommands, EachReachesTheCreatureThroughItsInterfaceAndChains) {
         if (c.throughTarget) node.actionTarget(&world.object(*c.call ? "beast" : "rock").transform());
         else node.action();
         const std::vector<std::string>& calls = world.get<TestCreature>("beast").calls;
-        if (*c.call) EXPECT_EQ(calls, std::vector<std::string>{c.call});
-        else EXPECT_TRUE(calls.empty());
-        if (*c.line) EXPECT_TRUE(world.log.contains(c.line));
+        EXPECT_EQ(calls, *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+        EXPECT_EQ(world.log.contains(c.line), *c.line != 0) << c.line;
         EXPECT_TRUE(world.log.contains("액션 발동 : after")) << "chains either way";
     }
 }
@@ -168,8 +167,9 @@ TEST(CreatureCommands, ADisabledOrInactiveNodeCommandsNothingAndDoesNotChain) {
         for (const bool wholeObject : {false, true}) {
             SCOPED_TRACE(std::string(type) + (wholeObject ? " on an inactive object" : " disabled"));
             World world;
-            world.load(scene({object("beast", {component("TestCreature")}),
-                              object("cmd", {component(type, chained({{"aiModel", ref("beast")}, {"stateName", "Idle"}}))}), after()}));
+            Json fields = chained({{"aiModel", ref("beast")}});
+            if (type == std::string("ActionAIStateChange")) fields["stateName"] = "Idle";
+            world.load(scene({object("beast", {component("TestCreature")}), object("cmd", {component(type, fields)}), after()}));
             ActionEvent& node = *world.object("cmd").getComponent<ActionEvent>();
             if (wholeObject) world.object("cmd").setActive(false);
             else node.setEnabled(false);

@@ -24,10 +24,11 @@ Json boomerangNode(Json fields) {
 
 Vector3 positionOf(World& world, const std::string& id) { return world.object(id).transform().position(); }
 
-/// Steps until the junction "next" has run, at most `limit` seconds; answers the scaled seconds it took.
+/// Steps until the junction "next" runs once more, at most `limit` seconds; answers the scaled seconds it took.
 float flyUntilChained(World& world, float limit = 20) {
     const double from = world.engine.time().time();
-    while (runsOf(world, "next") == 0 && world.engine.time().time() - from < limit) world.step();
+    const int before = runsOf(world, "next");
+    while (runsOf(world, "next") == before && world.engine.time().time() - from < limit) world.step();
     return static_cast<float>(world.engine.time().time() - from);
 }
 
@@ -44,7 +45,7 @@ TEST(ActionThrow, FliesTheLineTakenAtTheThrowAndChainsWhenTheDistanceIsCovered) 
     const Case cases[] = {
         {"speed 2 crosses 10 in five seconds", {{"speed", 2}}, 5, 0},
         {"the rise adds up to up", {{"speed", 5}, {"up", 3}}, 2, 3},
-        {"a curve that falls to 0 goes on at 0.1", {{"isSpeedChanger", true}, {"speedChanger", fallingCurve}}, 0, 0},
+        {"a curve that falls to 0 goes on at 0.1 to the end", {{"isSpeedChanger", true}, {"speedChanger", fallingCurve}}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,8 +64,12 @@ TEST(ActionThrow, FliesTheLineTakenAtTheThrowAndChainsWhenTheDistanceIsCovered) 
         EXPECT_NEAR(at.x, 0, 1e-4) << "straight toward the mark";
         EXPECT_NEAR(at.z, 10, 0.2);
         EXPECT_NEAR(at.y, c.topY, 0.1);
-        if (c.seconds > 0) EXPECT_NEAR(took, c.seconds, 0.1);
-        else EXPECT_GT(took, 30) << "the tail of the flight crawls at 0.1";
+        if (c.seconds > 0) {
+            EXPECT_NEAR(took, c.seconds, 0.1);
+        } else {
+            // 23 s down to speed 0.1 (10 ln 10), then the last unit at 0.1.
+            EXPECT_NEAR(took, 33, 0.5) << "the tail of the flight crawls at 0.1 and still arrives";
+        }
     }
 }
 
@@ -161,14 +166,14 @@ TEST(ActionThrowBoomerang, FliesOutAlongOneSideAndBackAlongTheOther) {
     struct Case {
         const char* name;
         Json fields;
-        float outSide;  // sign of x halfway out (0: straight)
+        float outSide;  // sign of x halfway out, the thrower facing +z (0: straight)
         bool attack;
     };
     const Case cases[] = {
-        {"left throw", {{"rangeMargin", {0.5, 0, 0}}}, 1, false},
-        {"right throw mirrors it", {{"rangeMargin", {0.5, 0, 0}}, {"leftThrow", false}}, -1, false},
+        {"left throw", {{"rangeMargin", {0.5, 0, 0}}}, -1, false},
+        {"right throw mirrors it", {{"rangeMargin", {0.5, 0, 0}}, {"leftThrow", false}}, 1, false},
         {"no margin flies straight", Json::object(), 0, false},
-        {"an attack stays at the target", {{"rangeMargin", {0.5, 0, 0}}}, 1, true},
+        {"an attack stays at the target", {{"rangeMargin", {0.5, 0, 0}}}, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +194,11 @@ TEST(ActionThrowBoomerang, FliesOutAlongOneSideAndBackAlongTheOther) {
         EXPECT_NEAR(took, 2, 0.15);
         EXPECT_EQ(positionOf(world, "blade"), Vector3(0, 0, 0));
         EXPECT_NEAR(world.object("blade").transform().localEulerAngles().y, 30, 0.01) << "rotation given back";
-        if (c.outSide == 0) EXPECT_NEAR(outX, 0, 1e-4);
-        else EXPECT_GT(outX * c.outSide, 1) << "bent to its side";
+        if (c.outSide == 0) {
+            EXPECT_NEAR(outX, 0, 1e-4);
+        } else {
+            EXPECT_GT(outX * c.outSide, 1) << "bent to its side";
+        }
     }
 }
 
