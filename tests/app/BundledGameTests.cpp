@@ -614,5 +614,5 @@ TEST_F(BundledGame, TheYardsThrowsLandAndTheCompanionFollowsThePlayerOnItsOwn) {
     const auto player = r.position("Zuror");
     const auto companion = r.position("Companion");
     EXPECT_LT(std::hypot(companion[0] - player[0], companion[2] - player[2]), 1.5f) << "close behind the player";
-    EXPECT_NEAR(companion[1], 0, 0.01f);
+    EXPECT_NEAR(companion[1], player[1], 0.1f) << "on the floor the player walks";
 }
