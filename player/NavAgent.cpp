@@ -74,6 +74,17 @@ void NavAgent::SetSpeed(float navSpeed) {
     else engine::log::error("{}: NavAgent.SetSpeed needs a NavMeshAgent on its object", name());
 }
 
+float NavAgent::getStoppingDistance() {
+    if (engine::NavMeshAgent* nav = RealNavAgent()) return nav->stoppingDistance;
+    engine::log::error("{}: NavAgent.getStoppingDistance needs a NavMeshAgent on its object", name());
+    return 0;
+}
+
+void NavAgent::setStoppingDistance(float distance) {
+    if (engine::NavMeshAgent* nav = RealNavAgent()) nav->stoppingDistance = distance;
+    else engine::log::error("{}: NavAgent.setStoppingDistance needs a NavMeshAgent on its object", name());
+}
+
 void NavAgent::dontMove() { dontMove(false, false); }
 
 void NavAgent::dontMove(bool pos, bool rot) {

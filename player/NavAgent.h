@@ -47,6 +47,9 @@ public:
     /// Clears the path when the agent exists and is active and enabled.
     void ResetPath();
     void SetSpeed(float navSpeed);
+    /// The engine agent's stopping distance; 0, with an error, when the object has no agent.
+    float getStoppingDistance();
+    void setStoppingDistance(float distance);
     void dontMove();
     /// Whether the agent moves (`pos`) and turns (`rot`) its object; it keeps planning either way.
     void dontMove(bool pos, bool rot);

@@ -789,3 +789,30 @@ TEST_F(BundledGame, TheFocusAnnexTurnsReachesSlidesCrouchesAndChangesTheFootstep
     EXPECT_EQ(surfaces, (std::vector<std::string>{"stone", "wood"})) << plays.dump();
     EXPECT_EQ(r.fields("Zuror", "Animator")["runtimeAnimatorController"], json({{"asset", "Animators/PlayerLocomotion"}}));
 }
+
+// In the throw yard a stone flies to its mark at 2 s and a blade goes out to its mark and back from
+// 3 s. From 30 s (18 s after the hall opens) the companion follows the player on its own agent,
+// waits from 35 s and follows again from 38 s.
+TEST_F(BundledGame, TheYardsThrowsLandAndTheCompanionFollowsThePlayerOnItsOwn) {
+    const Played r = play({}, 42);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto stone = r.position("ThrowStone");
+    const auto mark = r.position("ThrowStoneMark");
+    EXPECT_LT(std::hypot(stone[0] - mark[0], stone[2] - mark[2]), 0.2f) << "the stone lies at its mark";
+    EXPECT_NEAR(stone[1], mark[1], 0.01f);
+    EXPECT_EQ(r.position("ThrowBlade"), (std::array<float, 3>{-31, 1, 4})) << "the blade came back";
+    EXPECT_TRUE(r.logged("액션 발동 : stone landed"));
+    EXPECT_TRUE(r.logged("액션 발동 : blade back"));
+
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : companion follows on its own", "액션 발동 : companion waits",
+                                 "액션 발동 : companion follows again"}));
+    const json follow = r.fields("ThrowFollowMove", "ActionAIFollowMove");
+    EXPECT_EQ(follow["isLife"], true);
+    EXPECT_EQ(follow["isMoveStop"], false);
+    EXPECT_NEAR(r.fields("Companion", "NavMeshAgent")["stoppingDistance"].get<float>(), 1.1f, 1e-5) << "following again";
+    EXPECT_EQ(r.fields("Gate_CompanionFollow", "ActionAutoFollow")["isFollow"], false) << "the old follow stopped";
+    const auto player = r.position("Zuror");
+    const auto companion = r.position("Companion");
+    EXPECT_LT(std::hypot(companion[0] - player[0], companion[2] - player[2]), 1.5f) << "close behind the player";
+    EXPECT_NEAR(companion[1], player[1], 0.1f) << "on the floor the player walks";
+}
