@@ -166,8 +166,7 @@ void aniCtrlChangeSet::describe(engine::Describer<aniCtrlChangeSet>& d) {
 
 void ActionChangeAniCtrl::action() {
     if (isPlayer) {
-        GameManager* manager = GameManager::instens.get();
-        engine::Transform* tran = manager ? manager->getPlayerTran() : nullptr;
+        engine::Transform* tran = GameManager::stagePlayer();
         PlayerCtrl* ctrl = tran ? tran->gameObject().getComponent<PlayerCtrl>() : nullptr;
         if (!ctrl) {
             engine::log::error("{}: ActionChangeAniCtrl finds no player to change the controller of", name());

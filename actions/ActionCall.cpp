@@ -281,8 +281,7 @@ QMR_REGISTER(ActionCallScriptReader);
 
 void ActionCallAIMoveStop::action() {
     if (isPlayer) {
-        GameManager* gm = GameManager::instens.get();
-        engine::Transform* player = gm ? gm->getPlayerTran() : nullptr;
+        engine::Transform* player = GameManager::stagePlayer();
         if (NavAgent* agent = player ? player->gameObject().getComponent<NavAgent>() : nullptr) agent->ResetPath();
         else engine::log::error("{}: the player has no NavAgent; its path is not cleared", name());
     }

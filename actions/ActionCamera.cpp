@@ -109,8 +109,7 @@ void ActionChangeCamFollow::action() {
         useChange();
         return;
     }
-    GameManager* gm = GameManager::instens.get();
-    engine::Transform* player = gm ? gm->getPlayerTran() : nullptr;
+    engine::Transform* player = GameManager::stagePlayer();
 
     // A full-speed follow back to the player: a short ramp jumps there first, and the node keeps a
     // gentler speed from then on.

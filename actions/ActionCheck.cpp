@@ -8,11 +8,6 @@
 namespace qmr {
 namespace {
 
-engine::Transform* currentPlayer() {
-    GameManager* manager = GameManager::instens.get();
-    return manager ? manager->getPlayerTran() : nullptr;
-}
-
 void runAction(engine::Ref<ActionEvent> action) {
     if (action) action->action();
 }
@@ -68,7 +63,7 @@ void ActionCheckEnable::action() {
 // ---- ActionCheckParent ----
 
 void ActionCheckParent::action() {
-    engine::Transform* player = currentPlayer();
+    engine::Transform* player = GameManager::stagePlayer();
     if (isPlayerIK) {
         GameManager* manager = GameManager::instens.get();
         parentTran = manager ? manager->getPlayerIKTranModel(IK) : nullptr;
@@ -96,7 +91,7 @@ void ActionCheckParent::action() {
 // ---- ActionCheckPlayer ----
 
 void ActionCheckPlayer::action() {
-    engine::Transform* player = currentPlayer();
+    engine::Transform* player = GameManager::stagePlayer();
     engine::Transform* checked = checkPlayer.get();
     if (!player || !checked) {
         engine::log::info("{}: the player check has no {}; its test fails", name(), checked ? "current player" : "checkPlayer");

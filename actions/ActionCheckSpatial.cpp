@@ -12,11 +12,6 @@
 namespace qmr {
 namespace {
 
-engine::Transform* currentPlayer() {
-    GameManager* manager = GameManager::instens.get();
-    return manager ? manager->getPlayerTran() : nullptr;
-}
-
 /// rangeMin 0 becomes -range, the bounds are put in order and a missing target becomes the player.
 void normalise(DisCheckAction& entry, engine::Transform* player) {
     if (entry.rangeMin == 0) entry.rangeMin = -entry.range;
@@ -70,7 +65,7 @@ constexpr engine::RoutineId startingWatcher = std::numeric_limits<engine::Routin
 // ---- ActionCheckAngle ----
 
 void ActionCheckAngle::action() {
-    engine::Transform* player = currentPlayer();
+    engine::Transform* player = GameManager::stagePlayer();
     keyList.clear();
     for (auto& [key, entry] : checkList) {
         keyList.push_back(key);
@@ -89,7 +84,7 @@ void ActionCheckAngle::action() {
 // ---- ActionCheckAngleMulti ----
 
 void ActionCheckAngleMulti::action() {
-    engine::Transform* player = currentPlayer();
+    engine::Transform* player = GameManager::stagePlayer();
     keyList.clear();
     for (auto& [key, storage] : checkList) {
         keyList.push_back(key);

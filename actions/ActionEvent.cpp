@@ -125,6 +125,21 @@ void ActionEvent::useChange() {
     }
 }
 
+void ActionEvent::latchUse() {
+    if (!reCall) {
+        isUseCheck = true;
+        reCall = true;
+        actionBase();
+        return;
+    }
+    isUseCheck = false;
+    isReset = false;
+    if (nextStyle == NextActionStyle::rotation || nextStyle == NextActionStyle::recall) {
+        reCall = false;
+        actionBase();
+    }
+}
+
 void ActionEvent::reCallnextAction() {
     isReset = false;
     if (nextStyle == NextActionStyle::rotation || nextStyle == NextActionStyle::recall) {

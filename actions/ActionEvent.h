@@ -98,6 +98,10 @@ public:
     void actionBase();
     /// The end of a toggle kind's action: flips isUseCheck and chains as the toggle rules say.
     void useChange();
+    /// The latching form some kinds use instead: the first use sets isUseCheck and chains, the
+    /// next clears it and chains only for rotation and recall (so with none or all the later uses
+    /// repeat the first direction without chaining).
+    void latchUse();
     /// Chains again for rotation and recall; reached by method name from scene data.
     void reCallnextAction();
     /// Waits `time` scaled seconds (frozen while time is stopped), then chains. Start it with startRoutine.

@@ -13,11 +13,6 @@
 namespace qmr {
 namespace {
 
-engine::Transform* currentPlayer() {
-    GameManager* manager = GameManager::instens.get();
-    return manager ? manager->getPlayerTran() : nullptr;
-}
-
 float frameStep() { return engine::Engine::current().time().deltaTime(); }
 
 /// True in a frame that stopped time: open-ended follow and look-at work waits it out.
@@ -119,7 +114,7 @@ engine::Routine ActionTurn::rotateTarget(engine::Ref<engine::Transform> turned) 
 // ---- ActionChangeAutoLookAt ----
 
 void ActionChangeAutoLookAt::action() {
-    engine::Transform* player = currentPlayer();
+    engine::Transform* player = GameManager::stagePlayer();
     if (!isPlayerTarget && !lookPoint && player) lookPoint = player;
     if (!lookPoint) {
         engine::log::error("{}: ActionChangeAutoLookAt has no lookPoint; nothing turns", name());

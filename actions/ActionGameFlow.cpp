@@ -237,8 +237,7 @@ void ActionCallTimeStop::action() {
 void ActionGameOver::action() {
     if (MovePoint* hub = MovePoint::instens.get()) hub->inputLockOn();
     else engine::log::info("{}: there is no input hub to lock", name());
-    GameManager* manager = GameManager::instens.get();
-    engine::Transform* playerTran = manager ? manager->getPlayerTran() : nullptr;
+    engine::Transform* playerTran = GameManager::stagePlayer();
     player = playerTran ? playerTran->gameObject().getComponent<PlayerCtrl>() : nullptr;
     if (PlayerCtrl* ctrl = player.get()) ctrl->gameOver(overType);
     else engine::log::error("{}: ActionGameOver finds no PlayerCtrl on the stage's player; no game over", name());

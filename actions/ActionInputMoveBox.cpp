@@ -77,8 +77,7 @@ void ActionInputMoveBox::ingPos(engine::Vector3 pos) { drag(pos); }
 void ActionInputMoveBox::endPos(engine::Vector3) {}
 
 void ActionInputMoveBox::grab() {
-    GameManager* manager = GameManager::instens.get();
-    engine::Transform* player = manager ? manager->getPlayerTran() : nullptr;
+    engine::Transform* player = GameManager::stagePlayer();
     if (!navAgent && (!playerCtrl || &playerCtrl->transform() != player) && player) {
         if (PlayerCtrl* ctrl = player->gameObject().getComponent<PlayerCtrl>()) {
             playerCtrl = ctrl;

@@ -23,13 +23,8 @@
 namespace qmr {
 namespace {
 
-engine::Transform* currentPlayer() {
-    GameManager* manager = GameManager::instens.get();
-    return manager ? manager->getPlayerTran() : nullptr;
-}
-
 PlayerCtrl* currentPlayerCtrl() {
-    engine::Transform* p = currentPlayer();
+    engine::Transform* p = GameManager::stagePlayer();
     return p ? p->gameObject().getComponent<PlayerCtrl>() : nullptr;
 }
 
@@ -121,7 +116,7 @@ void ActionLookAtThat::action() {
 engine::Routine ActionLookAtThat::turn() {
     bool locked = false;
     if (!playerTran) {
-        playerTran = currentPlayer();
+        playerTran = GameManager::stagePlayer();
         if (MovePoint* h = hub(*this, "the input lock")) {
             h->inputLockOn();
             h->followObjStop(true);
@@ -196,18 +191,7 @@ void ActionPlayerCeiling::action() {
         if (isUseCheck) p->ceilingOff();
         else p->ceilingOn();
     }
-    if (!reCall) {
-        isUseCheck = true;
-        reCall = true;
-        actionBase();
-        return;
-    }
-    isUseCheck = false;
-    isReset = false;
-    if (nextStyle == NextActionStyle::rotation || nextStyle == NextActionStyle::recall) {
-        reCall = false;
-        actionBase();
-    }
+    latchUse();
 }
 
 void ActionPlayerCeiling::reset() { ActionEvent::reset(); }
@@ -223,7 +207,7 @@ QMR_REGISTER(ActionPlayerCeiling);
 
 void ActionPlayerChange::action() {
     PlayerCtrl* next = nextPlayer.get();
-    if (next && &next->transform() != currentPlayer()) {
+    if (next && &next->transform() != GameManager::stagePlayer()) {
         if (GameManager* manager = GameManager::instens.get())
             manager->changePlayer(next, isAgoPlayerUnActive, isResetMovePoint, isResetCamFollow);
         else engine::log::error("{}: there is no GameManager; the player is not changed", name());
@@ -318,7 +302,7 @@ void ActionPlayerIK::actionTarget(engine::Transform* target) { run(target, true)
 
 void ActionPlayerIK::run(engine::Transform* target, bool retarget) {
     if (!(isNotChangePlayer && playerTran))
-        if (engine::Transform* now = currentPlayer(); now && now != playerTran.get()) playerTran = now;
+        if (engine::Transform* now = GameManager::stagePlayer(); now && now != playerTran.get()) playerTran = now;
     PlayerCtrl* p = ctrlOf(playerTran.get());
     if (!p) {
         engine::log::error("{}: ActionPlayerIK has no player with a PlayerCtrl; no focus changes", name());
@@ -352,10 +336,10 @@ QMR_REGISTER(ActionPlayerIK);
 
 void ActionPlayerLookAt::action() {
     if (!isPlayerHold) {
-        engine::Transform* now = currentPlayer();
+        engine::Transform* now = GameManager::stagePlayer();
         if (!playerTran || (ctrlOf(playerTran.get()) && playerTran.get() != now)) playerTran = now;
     }
-    if (!targetTran) targetTran = currentPlayer();
+    if (!targetTran) targetTran = GameManager::stagePlayer();
     if (!playerTran || !targetTran) {
         engine::log::error("{}: ActionPlayerLookAt has no {}; nobody turns", name(), playerTran ? "target" : "player");
         actionBase();
@@ -597,7 +581,7 @@ QMR_REGISTER(ActionPlayerSettingAction);
 // ---- ActionPlayerTimelineSet ----
 
 void ActionPlayerTimelineSet::action() {
-    if (!playerTran || isPlayerChange) playerTran = currentPlayer();
+    if (!playerTran || isPlayerChange) playerTran = GameManager::stagePlayer();
     engine::Transform* player = playerTran.get();
     if (!player) {
         engine::log::error("{}: ActionPlayerTimelineSet finds no player; the timeline hand-over is skipped", name());

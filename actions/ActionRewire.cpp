@@ -64,18 +64,7 @@ void ActionChangeStoryAction::action() {
                            name());
     }
     // Not useChange: the first use sets the state rather than flipping it.
-    if (!reCall) {
-        isUseCheck = true;
-        reCall = true;
-        actionBase();
-        return;
-    }
-    isUseCheck = false;
-    isReset = false;
-    if (nextStyle == NextActionStyle::rotation || nextStyle == NextActionStyle::recall) {
-        reCall = false;
-        actionBase();
-    }
+    latchUse();
 }
 
 void ActionChangeStoryAction::reset() {
@@ -95,8 +84,7 @@ QMR_REGISTER(ActionChangeStoryAction);
 void ActionChangeTarget::action() {
     if (changeList.empty()) engine::log::info("변경할 타겟이 비어있습니다.");
     if (!targetTran || !playerTran) {
-        GameManager* manager = GameManager::instens.get();
-        engine::Transform* player = manager ? manager->getPlayerTran() : nullptr;
+        engine::Transform* player = GameManager::stagePlayer();
         if (!targetTran) targetTran = player;
         if (!playerTran) playerTran = player;
     }

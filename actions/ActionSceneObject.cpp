@@ -44,8 +44,7 @@ engine::Routine ActionChangeEnable::switchAtFrameEnd(bool used) {
 
 void ActionChangeEnable::switchNow(bool used) {
     if (isPlayer) {
-        GameManager* manager = GameManager::instens.get();
-        engine::Transform* player = manager ? manager->getPlayerTran() : nullptr;
+        engine::Transform* player = GameManager::stagePlayer();
         if (player) player->gameObject().setActive(used != isPlayerActive);
         else engine::log::error("{}: ActionChangeEnable finds no player to switch", name());
     }

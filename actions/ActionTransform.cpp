@@ -26,11 +26,6 @@ constexpr int kindPosition = 0;
 constexpr int kindRotation = 1;
 constexpr int kindScale = 2;
 
-engine::Transform* playerTran() {
-    GameManager* gm = GameManager::instens.get();
-    return gm ? gm->getPlayerTran() : nullptr;
-}
-
 PlayerCtrl* ctrlOf(Transform* t) { return t ? t->gameObject().getComponent<PlayerCtrl>() : nullptr; }
 
 float frameStep() { return engine::Engine::current().time().deltaTime(); }
@@ -66,7 +61,7 @@ void logScaleIsLocal() { engine::log::info("스케일은 로컬 고정임"); }
 /// The player joins `targets` for one run, its turning locked; the controller lands in `ctrl`.
 engine::Ref<Transform> takePlayer(const ActionEvent& node, const char* kind,
                                   std::vector<engine::Ref<Transform>>& targets, engine::Ref<PlayerCtrl>& ctrl) {
-    engine::Ref<Transform> player = playerTran();
+    engine::Ref<Transform> player = GameManager::stagePlayer();
     ctrl = ctrlOf(player.get());
     if (PlayerCtrl* c = ctrl.get()) c->rotationLockOn();
     if (player) targets.push_back(player);
@@ -88,13 +83,13 @@ void dropPlayer(std::vector<engine::Ref<Transform>>& targets, const engine::Ref<
 void ActionChangeTransform::action() {
     if (!target) {
         if (isPlayerOnly) {
-            target = playerTran();
+            target = GameManager::stagePlayer();
             if (!target) engine::log::error("{}: ActionChangeTransform finds no player to change", name());
         } else {
             target = &transform();
         }
     }
-    if (isCenterPlayer) centerTran = playerTran();
+    if (isCenterPlayer) centerTran = GameManager::stagePlayer();
     if (centerChange) modelChangeValueSet();
 
     if (isAxisChange) {
@@ -232,13 +227,13 @@ engine::Routine ActionSetTransform::setTransform() {
     if (isPlayer) {
         player = takePlayer(*this, "ActionSetTransform", targets, playerCtrl);
     } else if (!baseTran) {
-        baseTran = playerTran();
+        baseTran = GameManager::stagePlayer();
     }
     co_await vantleTooth::WaitFrame();
 
     if (Transform* base = baseTran.get()) {
         // The height comes from the player this run moves, or with isSinkY from the stage's player.
-        engine::Ref<Transform> heightFrom = isPlayer ? player : isSinkY ? engine::Ref<Transform>(playerTran()) : nullptr;
+        engine::Ref<Transform> heightFrom = isPlayer ? player : isSinkY ? engine::Ref<Transform>(GameManager::stagePlayer()) : nullptr;
         for (const engine::Ref<Transform>& entry : targets)
             if (entry) place(*entry, *base, heightFrom.get());
     } else if (!targets.empty()) {
@@ -295,7 +290,7 @@ void ActionSetTransformSink::action() { startRoutine(setTransform()); }
 engine::Routine ActionSetTransformSink::setTransform() {
     engine::Ref<Transform> player;
     if (isPlayer) player = takePlayer(*this, "ActionSetTransformSink", targets, playerCtrl);
-    if (!sinkTran && !isPlayer) sinkTran = playerTran();
+    if (!sinkTran && !isPlayer) sinkTran = GameManager::stagePlayer();
     co_await vantleTooth::WaitFrame();
 
     Transform* sink = sinkTran.get();
@@ -344,8 +339,8 @@ QMR_REGISTER(ActionSetTransformSink);
 // ---------------------------------------------------------------- ActionChangePositionLocal
 
 void ActionChangePositionLocal::start() {
-    if (!centerTran) centerTran = playerTran();
-    if (!targetTran) targetTran = playerTran();
+    if (!centerTran) centerTran = GameManager::stagePlayer();
+    if (!targetTran) targetTran = GameManager::stagePlayer();
     GameObjectParent::start();
 }
 
@@ -429,7 +424,7 @@ QMR_REGISTER(ActionChangePositionLocal);
 // ---------------------------------------------------------------- ActionTellPos
 
 void ActionTellPos::action() {
-    Transform* player = playerTran();
+    Transform* player = GameManager::stagePlayer();
     PlayerCtrl* ctrl = ctrlOf(player);
     if (ctrl) ctrl->rotationLockOn();
     if (engine::GameObject* nav = nextNav.get()) nav->setActive(true);
@@ -471,7 +466,7 @@ void ActionChangeParent::action() {
     }
     Transform* under = parent.get();
     if (isPlayerOnly) {
-        if (Transform* player = playerTran()) player->setParent(under);
+        if (Transform* player = GameManager::stagePlayer()) player->setParent(under);
         else engine::log::error("{}: ActionChangeParent finds no player to re-parent", name());
     }
     // Only the parents from before the first run since the last reset count: a second run would

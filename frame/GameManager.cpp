@@ -163,6 +163,11 @@ engine::Transform* GameManager::getPlayerTran() {
     return playerTran.get();
 }
 
+engine::Transform* GameManager::stagePlayer() {
+    GameManager* manager = instens.get();
+    return manager ? manager->getPlayerTran() : nullptr;
+}
+
 engine::Transform* GameManager::getPlayerTrans(engine::Transform* trans) {
     return trans == &transform() ? getPlayerTran() : nullptr;
 }

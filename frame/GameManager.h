@@ -92,6 +92,8 @@ public:
     // ---- player and camera ----
     /// The player; looked up again by tag when it was lost.
     engine::Transform* getPlayerTran();
+    /// The stage's player, or null when the scene has no stage frame (or the frame no player).
+    static engine::Transform* stagePlayer();
     engine::Transform* getPlayerTrans(engine::Transform* trans) override;
     engine::Transform* getPlayerHipTran();
     engine::Transform* getPlayerIKTranModel(PlayerBody iK);
