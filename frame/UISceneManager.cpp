@@ -9,6 +9,7 @@
 #include "frame/GameData.h"
 #include "frame/GameManager.h"
 #include "frame/GameServicesVantle.h"
+#include "frame/Reward_Vantle.h"
 #include "frame/StudioEventEmitter.h"
 #include "frame/vantleTooth.h"
 #include "reflect/Describer.h"
@@ -638,6 +639,8 @@ void UISceneManager::resetPlayData() {
 // ---- small services ----
 
 GameData* UISceneManager::GameDataManager() const { return gameData.get(); }
+
+Reward_Vantle* UISceneManager::reward() { return Reward_Vantle::instance.get(); }
 
 // ---- text tables ----
 

@@ -14,7 +14,7 @@
 //   hand-overs ......... setDialogueNum ... setFadeOut, setNextStage, deathReStart
 //   hint timer ......... setHintNum, resetHintTime, stopHintTime, startHintTime, HintTime
 //   reward, reset ...... callReward, resetPlayData
-//   small services ..... GameDataManager, ThisStage, setTwoPlay
+//   small services ..... GameDataManager, ThisStage, reward, setTwoPlay
 //   text tables ........ DataArchievement ... DataTutorial (loaded on first use, then kept)
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -46,6 +46,7 @@ class ActionFMOD_PlayCall;
 class FModSoundMute;
 class GameData;
 class GameServicesVantle;
+class Reward_Vantle;
 
 /// What a reward call would show; both grant at once.
 enum class AdType : int32_t { Front = 0, Reward = 1 };
@@ -283,6 +284,8 @@ public:
     // ---- small services ----
     GameData* GameDataManager() const;
     StageNum ThisStage() const { return thisStage; }
+    /// The advertising glue's live instance, or null before its init.
+    static Reward_Vantle* reward();
     void setTwoPlay(bool value) { isTwoPlay = value; }
 
     // ---- text tables ----

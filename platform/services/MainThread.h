@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,8 +17,32 @@
 namespace engine {
 
 class MainThread final : public EngineService, public EngineModule {
+    struct Task {
+        int64_t frame = -1;  // the frame it was posted in; -1 from another thread
+        std::function<void()> run;
+    };
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<Task> queue;
+        bool open = true;  // false once the hand-over is gone
+    };
+
 public:
+    /// What an SDK thread keeps to post from: it may outlive the engine, and a post after the
+    /// hand-over is gone is dropped.
+    class Poster {
+    public:
+        /// As MainThread::post from another thread; nothing once the hand-over is gone.
+        void post(std::function<void()> task) const;
+
+    private:
+        friend class MainThread;
+        explicit Poster(std::shared_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
+        std::shared_ptr<Inbox> inbox_;
+    };
+
     MainThread() : EngineModule(ModuleRank::mainThread) {}
+    ~MainThread() override;
     MainThread(const MainThread&) = delete;
     MainThread& operator=(const MainThread&) = delete;
 
@@ -31,18 +56,15 @@ public:
     void post(std::function<void()> task);
     /// Tasks posted and not run yet.
     size_t pending() const;
+    /// A poster for threads that may still report while the engine shuts down.
+    Poster poster() const { return Poster(inbox_); }
 
     /// Runs the tasks that are due.
     void sampleInput() override;
 
 private:
-    struct Task {
-        int64_t frame = -1;  // the frame it was posted in; -1 from another thread
-        std::function<void()> run;
-    };
     const std::thread::id mainThread_ = std::this_thread::get_id();
-    mutable std::mutex mutex_;
-    std::vector<Task> queue_;
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 };
 
 } // namespace engine

@@ -102,5 +102,18 @@ TEST(MainThread, ATaskSeesTheInputOfItsFrameEvenWhenTheHandOverWasMadeFirst) {
     EXPECT_TRUE(sawPress) << "input is sampled before the hand-over runs its tasks";
 }
 
+TEST(MainThread, APosterRunsItsTasksAndDropsThoseAfterTheEngineIsGone) {
+    auto made = std::make_unique<World>();
+    const engine::MainThread::Poster poster = engine::MainThread::current().poster();
+    int ran = 0;
+    std::thread([&] { poster.post([&] { ++ran; }); }).join();
+    made->step();
+    EXPECT_EQ(ran, 1);
+    poster.post([&] { ++ran; });  // left in the queue when the engine goes
+    made.reset();
+    std::thread([&] { poster.post([&] { ++ran; }); }).join();
+    EXPECT_EQ(ran, 1);
+}
+
 } // namespace
 } // namespace qmr::test
