@@ -206,8 +206,12 @@ std::optional<Content> Content::open(const fs::path& root, std::vector<std::stri
             else c.firstRun_ = v;
         } else if (key == "banks") {
             c.banks_ = readBanks(c, v, error, errors);
+        } else if (key == "version") {
+            if (v.is_string() && !v.get<std::string>().empty()) c.version_ = v.get<std::string>();
+            else error(key, "expected a version string such as \"1.2.3\", got " +
+                                (v.is_string() ? std::string("an empty string") : detail::jsonKind(v)));
         } else {
-            error(key, "unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks)");
+            error(key, "unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks, version)");
         }
     }
     if (!doc.contains("layerMatrix")) c.layerMatrix_.fill(~0u);

@@ -1,9 +1,10 @@
 #pragma once
 // A content folder: project.json (build list, layer names, layer matrix, tags, screen size,
-// first-run settings, audio banks) and where its scene, prefab and asset files live.
+// first-run settings, audio banks, the application version) and where its scene, prefab and asset files live.
 //
 //   project.json            { "scenes": [...], "layers": [...], "layerMatrix": {...}, "tags": [...],
-//                             "screen": [w, h], "firstRun": {...}, "banks": [...] }
+//                             "screen": [w, h], "firstRun": {...}, "banks": [...],
+//                             "version": "1.2.3" }
 //   scenes/<Name>.json      one scene file per build-list name
 //   prefabs/<path>.json     prefab files (one root object)
 //   assets/<path>.json      data assets { "type": "GameData", "fields": {...} }
@@ -50,6 +51,10 @@ public:
     /// content loads them into the engine's audio system. Each bank was read and checked by open.
     const std::vector<std::string>& banks() const { return banks_; }
 
+    /// The application version; empty when project.json names none. Installing the content hands
+    /// it to the engine's Application service.
+    const std::string& version() const { return version_; }
+
     /// content/scenes/<name>.json.
     std::filesystem::path scenePath(const std::string& name) const;
     /// content/prefabs/<path>.json, else content/Resources/<path>.json when only that exists.
@@ -69,6 +74,7 @@ private:
     int screenHeight_ = 900;
     nlohmann::json firstRun_ = nlohmann::json::object();
     std::vector<std::string> banks_;
+    std::string version_;
 };
 
 } // namespace engine

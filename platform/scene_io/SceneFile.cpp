@@ -1,5 +1,7 @@
 #include "scene_io/SceneFile.h"
 
+#include "services/Application.h"
+
 #include "audio/AudioSystem.h"
 #include "log/Log.h"
 #include "physics/PhysicsWorld.h"
@@ -168,6 +170,7 @@ void installContent(Engine& engine, const Content& content) {
         for (int b = 0; b < 32; ++b)
             if (content.layersMeet(a, b)) rows[a] |= 1u << b;
     engine.service<PhysicsWorld>().setLayerMatrix(rows);
+    engine.service<Application>().setVersion(content.version());
     if (!content.banks().empty()) {
         AudioSystem& audio = engine.service<AudioSystem>();
         // Through the content's own reader, so a bank that changed since the content opened is

@@ -103,6 +103,9 @@ struct Played {
     }
 };
 
+// The bundled content leaves the configuration sheet's address unset.
+const std::string sheetError = "[error] Error downloading : only https addresses are downloaded";
+
 class BundledGame : public ::testing::Test {
 protected:
     fs::path dir;
@@ -188,6 +191,13 @@ TEST_F(BundledGame, AFreshSaveFolderStartsTheFirstStageThroughTheLoaderScene) {
     EXPECT_EQ(saved("login"), true);
     EXPECT_EQ(saved("oneStageLockOff"), 0);
     EXPECT_EQ(attributionEvents(), (std::vector<std::string>{"Application Start"}));
+}
+
+TEST_F(BundledGame, TheStartScreenShowsTheVersionAndTheUnsetSheetAddressIsLogged) {
+    const Played r = play({}, 0.2f);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.fields("VersionLabel", "Text")["text"], "Ver_1.0.0");
+    EXPECT_TRUE(r.loggedInOrder({"구글 데이터 초기화", sheetError}));
 }
 
 TEST_F(BundledGame, ASecondRunFromTheSameSavesStartsTheFirstStageAgainWithoutFirstRunWork) {
@@ -500,7 +510,10 @@ TEST_F(BundledGame, TheVideoScenePlaysItsClipAndGoesOnToTheMenuThroughTheHub) {
                                  "이전씬 시작MidStage", "다음씬 끝"}));
     EXPECT_EQ(r.scenes(), (std::vector<std::string>{"MidStage", "DontDestroyOnLoad"}));
     EXPECT_EQ(r.fields("UISceneManager", "UISceneManager")["thisStage"], "MidStage");
-    for (const std::string& line : r.log) EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+    for (const std::string& line : r.log) {
+        if (line == sheetError) continue;
+        EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+    }
 }
 
 TEST_F(BundledGame, TheVideoSceneRunOnItsOwnPlaysTheClipAndLoadsTheMenuByName) {

@@ -40,7 +40,8 @@ TEST(Registry, EveryGameClassIsKnownByItsName) {
                              "Action_Base", "MovePoint", "FollowCam", "PlayerCtrl", "GimmickCloseBtn",
                              "ScriptReaderManagerPrevious", "GameData", "ES2Vantle", "FMODSoundManager",
                              "FModSoundMute", "FMODSoundListener", "TriggerFootFSound", "TestGizmo", "GameServicesVantle",
-                             "ActionUIEnable", "ActionCallSendFunction"}) {
+                             "ActionUIEnable", "ActionCallSendFunction", "Vantle_GoogleDatabase", "VersionCheckText",
+                             "VersionChecker"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
         ASSERT_NE(type, nullptr);

@@ -17,7 +17,8 @@ const char* project = R"({
   "layerMatrix": { "Player": ["Default", "Trap"], "Trap": ["Player"] },
   "tags": ["PLAYER", "FOLLOWCAM"],
   "screen": [1280, 720],
-  "firstRun": { "LanguageCode": "ENG", "IsMusicMute": false }
+  "firstRun": { "LanguageCode": "ENG", "IsMusicMute": false },
+  "version": "2.0.1"
 })";
 
 const char* titleScene = R"({ "scene": "Title", "objects": [
@@ -67,6 +68,7 @@ TEST(ContentFolder, ProjectFileGivesBuildListLayersMatrixTagsScreenAndFirstRun) 
     EXPECT_EQ(c.screenWidth(), 1280);
     EXPECT_EQ(c.screenHeight(), 720);
     EXPECT_EQ(c.firstRun()["LanguageCode"], "ENG");
+    EXPECT_EQ(c.version(), "2.0.1");
     EXPECT_EQ(c.scenePath("Temple"), folder.root() / "scenes" / "Temple.json");
     EXPECT_EQ(c.assetPath("Levels/One"), folder.root() / "assets" / "Levels/One.json");
     EXPECT_EQ(c.assetPath("Levels/Two"), folder.root() / "Resources" / "Levels/Two.json");
@@ -81,6 +83,7 @@ TEST(ContentFolder, DefaultsApplyWhenProjectFileIsNearlyEmpty) {
     EXPECT_EQ(c.layerIndex("Player"), 8);
     EXPECT_TRUE(c.layersMeet(8, 31));
     EXPECT_TRUE(c.firstRun().is_object());
+    EXPECT_EQ(c.version(), "");
 }
 
 TEST(ContentFolder, EveryProblemOfTheProjectFileIsReported) {
@@ -92,7 +95,7 @@ TEST(ContentFolder, EveryProblemOfTheProjectFileIsReported) {
     const std::string file = (folder.root() / "project.json").string();
     EXPECT_EQ(errors, (std::vector<std::string>{
                           file + ", key \"layerMatrix.Ghost\": unknown layer name \"Ghost\"",
-                          file + ", key \"layres\": unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks)",
+                          file + ", key \"layres\": unknown key (project.json takes scenes, layers, layerMatrix, tags, screen, firstRun, banks, version)",
                           file + ", key \"scenes[0]\": scene \"Missing\" has no file " +
                               (folder.root() / "scenes" / "Missing.json").string(),
                           file + ", key \"screen\": expected [width, height] in whole pixels above 0"}));
@@ -374,6 +377,8 @@ TEST(ContentFolder, AProjectKeyOfTheWrongKindIsAnErrorNamingTheKey) {
         {"tags", R"({ "tags": {} })", ", key \"tags\": expected an array of tag names, got an object"},
         {"a tag", R"({ "tags": [1] })", ", key \"tags[0]\": expected a tag name, got a whole number"},
         {"screen", R"({ "screen": [1600] })", ", key \"screen\": expected [width, height] in whole pixels above 0"},
+        {"version", R"({ "version": 3 })", ", key \"version\": expected a version string such as \"1.2.3\", got a whole number"},
+        {"an empty version", R"({ "version": "" })", ", key \"version\": expected a version string such as \"1.2.3\", got an empty string"},
         {"firstRun", R"({ "firstRun": [] })", ", key \"firstRun\": expected an object of settings, got an array"},
         {"firstRun nesting too deep to copy", deepSettings, ", key \"firstRun\": settings nest deeper than 64 levels"},
         {"a number too large for a double", R"({ "screen": [1e400, 900] })", ": line 1, column 14: number too large for a double: 1e400"},
