@@ -241,7 +241,7 @@ void ActionGameOver::action() {
     player = playerTran ? playerTran->gameObject().getComponent<PlayerCtrl>() : nullptr;
     if (PlayerCtrl* ctrl = player.get()) ctrl->gameOver(overType);
     else engine::log::error("{}: ActionGameOver finds no PlayerCtrl on the stage's player; no game over", name());
-    if (isStopTime && manager) manager->stopTime();
+    if (GameManager* manager = GameManager::instens.get(); isStopTime && manager) manager->stopTime();
     actionBase();
 }
 
