@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          librecast-dev pkg-config libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl)
+          librecast-dev pkg-config libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

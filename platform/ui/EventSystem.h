@@ -68,6 +68,8 @@ public:
     /// True when an interface graphic lies under `screenPoint`.
     bool isPointerOverUI(Vector2 screenPoint) const;
 
+    /// Enabled root canvases on active objects, lowest first as they are drawn.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
     /// Adds a source of hits besides the interface; the caller keeps it alive until it removes it.
     void addRaycaster(PointerRaycaster& raycaster);
     void removeRaycaster(PointerRaycaster& raycaster);
@@ -102,8 +104,6 @@ private:
     void pointerDown(Press& press, PointerEventData& data);
     void pointerMove(Press& press, PointerEventData& data);
     void pointerUp(Press& press, PointerEventData& data, bool allowClick);
-    /// Root canvases, lowest first as they are drawn.
-    std::vector<Canvas*> canvasesInDrawOrder() const;
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<PointerRaycaster*> raycasters_;

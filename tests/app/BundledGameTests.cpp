@@ -1,6 +1,8 @@
 // The bundled game run for real through the quillmoor executable: from the first scene through
 // the login step and the loader scene into the first stage or the menu, across runs that share a
 // save folder.
+#include "render/Texture.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -440,6 +442,25 @@ TEST_F(BundledGame, TheMenuButtonStopsTimeAndShowsTheOptionsAndClosingStartsTime
     const auto frozen = open.position("Zuror");
     const auto moved = closed.position("Zuror");
     EXPECT_GT(std::hypot(moved[0] - frozen[0], moved[2] - frozen[2]), 0.1f) << "the walk went on after the close";
+}
+
+TEST_F(BundledGame, TheMenusScreenshotButtonCapturesAndTheSaveButtonWritesAPictureOfTheScreen) {
+    // Open the menu, capture, then save from the preview.
+    const Played r = play(input("1.9 down 1460 760\n1.95 up 1460 760\n2.5 down 800 250\n2.55 up 800 250\n"
+                                "3.2 down 600 150\n3.25 up 600 150\n"),
+                          4);
+    ASSERT_EQ(r.exitCode, 0) << readFile(dir / "stderr.txt");
+    std::vector<fs::path> pictures;
+    const fs::path album = saves() / "Gallery" / "Quillmoor";
+    if (fs::exists(album))
+        for (const auto& entry : fs::directory_iterator(album)) pictures.push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].extension(), ".png");
+    int width = 0, height = 0;
+    EXPECT_TRUE(engine::Texture::readPng(pictures[0], width, height));
+    EXPECT_EQ(std::pair(width, height), std::pair(1600, 900));
+    EXPECT_EQ(r.object("MenuButton")->at("active"), false) << "the menu is still open";
+    EXPECT_EQ(r.object("ScreenshotMenu")->at("active"), true);
 }
 
 TEST_F(BundledGame, StickInputWalksThePlayerTheWayTheCameraLooks) {
