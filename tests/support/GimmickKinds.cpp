@@ -80,6 +80,7 @@ QMR_REGISTER(TestSItem);
 // ---- TestTrigger ----
 
 void TestTrigger::closeTrigger() { calls.push_back("closeTrigger"); }
+void TestTrigger::resetTrigger() { calls.push_back("resetTrigger"); }
 void TestTrigger::describe(engine::Describer<TestTrigger>& d) { d.base<EventTrigger>(); }
 QMR_REGISTER(TestTrigger);
 

@@ -97,6 +97,7 @@ class TestTrigger : public EventTrigger {
 public:
     std::vector<std::string> calls;
     void closeTrigger() override;
+    void resetTrigger() override;
     static void describe(engine::Describer<TestTrigger>& d);
 };
 
