@@ -7,9 +7,11 @@
 #include "gimmicks/StoryManagerBase.h"
 #include "log/Log.h"
 #include "math/Mathf.h"
+#include "player/MovePoint.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
 #include "reflect/TypeInfo.h"
+#include "tween/TweenSystem.h"
 
 #include <cmath>
 
@@ -21,6 +23,17 @@ namespace {
 float yawToward(engine::Vector3 from, engine::Vector3 to) {
     return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
 }
+
+/// Held by a turn to face between its lock and its release step: a turn that never gets there
+/// (its routine ended with its object) gives the lock back. It reaches the hub without the
+/// gimmick, which may be gone by then.
+struct TurnLock {
+    bool held = false;
+    ~TurnLock() {
+        if (!held) return;
+        if (MovePoint* hub = MovePoint::instens.get()) hub->inputLockOff();
+    }
+};
 
 } // namespace
 
@@ -62,10 +75,12 @@ engine::Transform* EventObject::getPlayerTrans(engine::Transform* trans) {
     return nullptr;
 }
 
-// The relay keeps no camera-quarter object sets, so a turn switches nothing here.
-void EventObject::camRotateBefore() {}
+void EventObject::camRotateBefore() {
+    if (StoryManagerBase* relay = storyManager.get()) relay->enableActiveCamChangeBefore();
+}
 
 void EventObject::camRotateAfter(bool notEndAction) {
+    if (StoryManagerBase* relay = storyManager.get()) relay->enableActiveCamChangeAfter();
     if (!notEndAction) endGimmicAction();
 }
 
@@ -120,6 +135,22 @@ void EventObject::eventTriggerSettingON() {
 }
 
 // ---- use ----
+
+engine::Routine EventObject::lookAtMe(engine::Ref<engine::Transform> targetTran) {
+    hub::inputLockOn(*this);
+    TurnLock lock{!lookMovePointLock};
+    if (engine::Transform* target = targetTran.get()) {
+        float yaw = yawToward(target->position(), transform().position());
+        engine::TweenSystem::current().rotate(*target, {0, yaw, 0}, 0.5f).setEase(engine::Ease::InOutCubic);
+    }
+    co_await engine::seconds(1.0f);
+    lock.held = false;
+    if (!lookMovePointLock) hub::inputLockOff(*this);
+    lookOn();
+    if (EventObject* next = nextGimmick.get()) next->nextGimmickReady(this);
+}
+
+void EventObject::startLookAtMe(engine::Transform* targetTran) { startRoutine(lookAtMe(targetTran)); }
 
 void EventObject::lookOn() {
     lookOnChild();

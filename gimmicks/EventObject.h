@@ -6,7 +6,7 @@
 //
 // Index
 //   tap and walk ........ movePointClick, setPlayerCtrl, eventTriggerSettingON
-//   use ................. lookOn, nextGimmickReady, endGimmicAction, gimmickAction
+//   use ................. lookAtMe, lookOn, nextGimmickReady, endGimmicAction, gimmickAction
 //   release ............. focusOut, selectCancle
 //   players ............. getPlayerCtrl, getPlayerTrans, setPlayer
 //   pad ................. inputJoyBtn, inputJoyBtnA, inputJoyBtnB, thisMovePos
@@ -19,6 +19,7 @@
 #include "gimmicks/GimmickInterfaces.h"
 #include "player/FocusIK.h"
 #include "player/MoveStates.h"
+#include "time/Routine.h"
 
 #include <optional>
 #include <string>
@@ -110,6 +111,13 @@ protected:
     virtual bool endGimmickActionChild(EventObject* eventObject) = 0;
     virtual void selectCancleChild() = 0;
 
+    /// Turn to face: locks input, turns `targetTran` to face this gimmick in 0.5 s, waits 1 s of
+    /// scaled time, releases input unless lookMovePointLock, then lookOn and the hand-over to
+    /// nextGimmick. Abandoned during the wait (object off or destroyed), it releases the lock it
+    /// took, unless lookMovePointLock, so the player is never left locked out.
+    engine::Routine lookAtMe(engine::Ref<engine::Transform> targetTran);
+    /// Starts lookAtMe as a routine of this gimmick.
+    void startLookAtMe(engine::Transform* targetTran);
     void lookOn();
     void focusIn(const std::string& point, const std::string& focusIK, float range);
     /// The ik names of focusIns in order; nothing (not an empty list) when there are none.

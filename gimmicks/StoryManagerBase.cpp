@@ -2,6 +2,9 @@
 
 #include "actions/ActionEvent.h"
 #include "log/Log.h"
+#include "physics/Collider.h"
+#include "player/FollowCam.h"
+#include "render/Renderer.h"
 
 namespace qmr {
 
@@ -63,6 +66,47 @@ void StoryManagerBase::resetAction() {
         if (ActionEvent* a = slot(static_cast<GimmickActionType>(t))->get()) a->reset();
 }
 
+const CamAngleOn* StoryManagerBase::currentQuarter() const {
+    FollowCam* rig = FollowCam::instens.get();
+    if (!rig) {
+        engine::log::error("{}: the scene has no FollowCam; StoryManagerBase.camChangeEnables is not applied", name());
+        return nullptr;
+    }
+    return camChangeEnables.quarter(rig->camRoatateNum);
+}
+
+void StoryManagerBase::enableActiveCamChangeBefore() {
+    if (const CamAngleOn* q = currentQuarter()) switchQuarter(q->angle_Out_On, q->angle_Out_Off, q->angle_Out_action);
+}
+
+void StoryManagerBase::enableActiveCamChangeAfter() {
+    if (const CamAngleOn* q = currentQuarter()) switchQuarter(q->angle_In_On, q->angle_In_Off, q->angle_In_action);
+}
+
+void StoryManagerBase::switchQuarter(const enableObjects& on, const enableObjects& off, const engine::Ref<ActionEvent>& then) {
+    camChangActionsOn(on);
+    camChangActionsOff(off);
+    run(then);
+}
+
+void StoryManagerBase::camChangActions(const enableObjects& set, bool on) const {
+    for (const engine::Ref<engine::Transform>& t : set.activeObj)
+        if (t) t->gameObject().setActive(on);
+    for (const engine::Ref<engine::Collider>& c : set.colliderObj)
+        if (c) c->setEnabled(on);
+    for (const engine::Ref<engine::MeshCollider>& c : set.meshColliderObj)
+        if (c) c->setEnabled(on);
+    for (const engine::Ref<engine::Renderer>& r : set.meshRendererObj) {
+        if (!r) continue;
+        if (!r->isMeshRenderer()) {
+            engine::log::error("{}: StoryManagerBase.camChangeEnables.meshRendererObj entry {} is not a mesh renderer; skipped",
+                               name(), r->gameObject().name());
+            continue;
+        }
+        r->enabled = on;
+    }
+}
+
 void GimmickActionSet::describe(engine::Describer<GimmickActionSet>& d) {
     d.field("activeOn", &GimmickActionSet::activeOn);
     d.field("activeOff", &GimmickActionSet::activeOff);
@@ -77,6 +121,7 @@ void GimmickActionSet::describe(engine::Describer<GimmickActionSet>& d) {
 
 void StoryManagerBase::describe(engine::Describer<StoryManagerBase>& d) {
     d.field("CONTENTS", &StoryManagerBase::CONTENTS);
+    d.field("camChangeEnables", &StoryManagerBase::camChangeEnables);
     d.field("eventActionSet", &StoryManagerBase::eventActionSet);
     d.method("gimmickActiveOn", &StoryManagerBase::gimmickActiveOn);
     d.method("gimmickActiveOff", &StoryManagerBase::gimmickActiveOff);
@@ -88,6 +133,8 @@ void StoryManagerBase::describe(engine::Describer<StoryManagerBase>& d) {
     d.method("gimmickEnd", &StoryManagerBase::gimmickEnd);
     d.method("camRotate", &StoryManagerBase::camRotate);
     d.method("resetAction", &StoryManagerBase::resetAction);
+    d.method("enableActiveCamChangeBefore", &StoryManagerBase::enableActiveCamChangeBefore);
+    d.method("enableActiveCamChangeAfter", &StoryManagerBase::enableActiveCamChangeAfter);
 }
 QMR_REGISTER(StoryManagerBase);
 

@@ -1,9 +1,11 @@
 #pragma once
 // The event relay next to a gimmick: turns the gimmick's phases into the action graphs the
-// designer wired, one optional action per phase.
+// designer wired, one optional action per phase, and switches object sets around the camera's
+// quarter turns.
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "gimmicks/GimmickRecords.h"
+#include "player/CameraHelpers.h"
 #include "reflect/Describer.h"
 
 #include <string>
@@ -29,7 +31,8 @@ struct GimmickActionSet {
 
 class StoryManagerBase : public engine::Behaviour {
 public:
-    std::string CONTENTS;  // designer's note
+    std::string CONTENTS;         // designer's note
+    CamAngle camChangeEnables;    // object sets per camera quarter
     GimmickActionSet eventActionSet;
 
     // Each runs its phase's action when one is wired.
@@ -50,10 +53,25 @@ public:
     /// Resets every wired phase action, in phase order.
     void resetAction();
 
+    /// Before a camera turn: the leaving sets of the rig's current quarter (on, then off), then
+    /// that quarter's leaving action.
+    void enableActiveCamChangeBefore();
+    /// After a camera turn: the entering sets of the rig's current quarter, then its entering action.
+    void enableActiveCamChangeAfter();
+
     static void describe(engine::Describer<StoryManagerBase>& d);
 
 private:
     engine::Ref<ActionEvent>* slot(GimmickActionType type);
+    /// The sets of the rig's current quarter; null (logged when the scene has no rig) otherwise.
+    const CamAngleOn* currentQuarter() const;
+    /// `on` switched on, then `off` switched off, then `then` run when set.
+    void switchQuarter(const enableObjects& on, const enableObjects& off, const engine::Ref<ActionEvent>& then);
+    void camChangActionsOn(const enableObjects& set) const { camChangActions(set, true); }
+    void camChangActionsOff(const enableObjects& set) const { camChangActions(set, false); }
+    /// Objects, colliders, mesh colliders and mesh renderers of `set`, in that order; a renderer
+    /// that is not a mesh renderer is logged and passed over.
+    void camChangActions(const enableObjects& set, bool on) const;
 };
 
 } // namespace qmr

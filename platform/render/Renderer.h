@@ -38,6 +38,9 @@ public:
     const Material& shownMaterial() const;
     /// True once the renderer has its own material.
     bool hasOwnMaterial() const { return own_.value.has_value(); }
+    /// Whether this renderer draws a mesh; renderers of other kinds (sprites, lines, particles)
+    /// answer false, so code that needs a mesh renderer can refuse them.
+    virtual bool isMeshRenderer() const { return true; }
 
     ~Renderer() override;
     static void describe(Describer<Renderer>& d);

@@ -1,6 +1,6 @@
 // The gimmick and selectable-object bases, through the small recording kinds of tests/support.
+#include "gimmicks/GimmickScene.h"
 #include "support/GimmickKinds.h"
-#include "support/World.h"
 
 #include "gimmicks/StoryManagerBase.h"
 #include "player/PlayerCtrl.h"
@@ -13,22 +13,7 @@
 namespace qmr::test {
 namespace {
 
-using Json = nlohmann::json;
-using Calls = std::vector<std::string>;
-
-Json ref(const std::string& id) { return {{"ref", id}}; }
-Json comp(const std::string& type, Json fields = Json::object()) { return {{"type", type}, {"fields", std::move(fields)}}; }
-Json obj(const std::string& id, std::vector<Json> components, Json extra = Json::object()) {
-    Json o = {{"id", id}, {"name", id}, {"components", components}};
-    o.update(extra);
-    return o;
-}
-std::string scene(std::vector<Json> objects) { return Json{{"scene", "Gimmicks"}, {"objects", objects}}.dump(); }
-
-bool logged(const World& world, const std::string& text) {
-    Calls t = world.logTexts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-}
+using namespace gimmick;
 
 /// A gimmick with a relay whose phases run recording actions, a child trigger, and a player.
 struct GimmickStage {

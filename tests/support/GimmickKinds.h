@@ -38,6 +38,7 @@ public:
 
     using EventObject::lookOn;
     using EventObject::playerIKName;
+    using EventObject::startLookAtMe;
 
     static void describe(engine::Describer<TestGimmick>& d);
 
