@@ -850,3 +850,55 @@ TEST_F(BundledGame, TheYardsThrowsLandAndTheCompanionFollowsThePlayerOnItsOwn) {
     EXPECT_LT(std::hypot(companion[0] - player[0], companion[2] - player[2]), 1.5f) << "close behind the player";
     EXPECT_NEAR(companion[1], player[1], 0.1f) << "on the floor the player walks";
 }
+
+// From its checkpoint the shrine annex: a tap on the shrine turns its pivot toward the player and
+// walks the player to the spot before it; there the player turns to face the shrine, and the
+// shrine's look-on turns the camera a quarter, which hides the wall of the quarter left and shows
+// the banner of the quarter entered. A floor tap afterwards releases the shrine, and a tap on the
+// lantern walks the player there, where the lantern reports its selection. With the camera rig on
+// the arrival point (84, 0, 0), (1073, 424) shows the shrine's middle at (88, 1, 2); after the
+// turn, with the rig on the player at (88, 0, 0.7), (755, 347) shows the floor at (86, 0, -0.3),
+// and from there (1196, 589) the lantern's middle at (92, 0.75, -3).
+TEST_F(BundledGame, TheShrineFacesThePlayerTurnsTheCameraAQuarterAndAFloorTapReleasesIt) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_SHRINE", "saveDataStage");
+    const fs::path seeded = dir / "seeded";
+    fs::copy(saves(), seeded, fs::copy_options::recursive);
+    const std::string tapShrine = "3.5 down 1073 424\n3.55 up 1073 424\n";
+
+    const Played used = play(input(tapShrine), 9);
+    ASSERT_EQ(used.exitCode, 0);
+    EXPECT_TRUE(used.loggedInOrder({"HeadIK", "플레이어가 기믹 제단을 사용하기 시작", "LeftHandIK", "RightHandIK",
+                                    "액션 발동 : shrine selected", "회전을 완료합니다", "액션 발동 : shrine turned"}));
+    const float degrees = 180 / 3.14159265f;
+    EXPECT_NEAR(std::remainder(used.yaw("ShrinePivot") - std::atan2(-4.0f, -2.0f) * degrees, 360.0f), 0, 1.0f)
+        << "the pivot faces where the player was tapped from";
+    const auto player = used.position("Zuror");
+    EXPECT_NEAR(player[0], 88, 0.1f) << "on the shrine's spot";
+    EXPECT_NEAR(player[2], 0.7f, 0.1f);
+    EXPECT_NEAR(std::remainder(used.yaw("Zuror"), 360.0f), 0, 1.0f) << "facing the shrine";
+    EXPECT_EQ(used.fields("CameraRig", "FollowCam")["camRoatateNum"], 1) << "a quarter on";
+    EXPECT_EQ(used.object("ShrineWall")->at("active"), false);
+    EXPECT_EQ(used.object("ShrineBanner")->at("active"), true);
+    EXPECT_EQ(used.fields("Shrine", "EventObjectPushObj")["gimmickSelect"], true);
+    EXPECT_EQ(used.fields("MovePoint", "MovePoint")["isInputLock"], false) << "the end graph gives input back";
+
+    const std::string release = tapShrine + "9 down 755 347\n9.05 up 755 347\n10.5 down 1196 589\n10.55 up 1196 589\n";
+    const auto fromSeed = [&] {
+        fs::remove_all(saves());
+        fs::copy(seeded, saves(), fs::copy_options::recursive);
+        return play(input(release), 18);
+    };
+    const Played released = fromSeed();
+    ASSERT_EQ(released.exitCode, 0);
+    EXPECT_TRUE(released.loggedInOrder({"액션 발동 : shrine turned", "액션 발동 : shrine released",
+                                        "플레이어가 기믹 제단을 사용하기 시작", "액션 발동 : lantern lit"}));
+    EXPECT_EQ(released.fields("Shrine", "EventObjectPushObj")["gimmickSelect"], false);
+    EXPECT_EQ(released.fields("Lantern", "EventObjectActiveOnly")["gimmickSelect"], true);
+    const auto walked = released.position("Zuror");
+    EXPECT_NEAR(walked[0], 92, 0.1f) << "on the lantern's spot";
+    EXPECT_NEAR(walked[2], -4.2f, 0.1f);
+    const Played again = fromSeed();
+    EXPECT_FALSE(released.dumpText.empty());
+    EXPECT_TRUE(released.dumpText == again.dumpText) << "the runs differ";
+}

@@ -3,6 +3,7 @@
 #include "gimmicks/GimmickScene.h"
 #include "support/GimmickKinds.h"
 
+#include "gimmicks/EventObjectKinds.h"
 #include "gimmicks/StoryManagerBase.h"
 #include "player/FollowCam.h"
 #include "player/MovePoint.h"
@@ -215,6 +216,38 @@ TEST(EventObjectUse, ACameraTurnSwitchesTheQuartersSetsAndEndsTheUseUnlessKept) 
         EXPECT_TRUE(s.world.object("banner").activeSelf()) << "entering quarter 1 shows the banner";
         EXPECT_EQ(s.gimmick().calls, notEndAction ? Calls{} : Calls{"endGimmickActionChild"});
         EXPECT_EQ(s.ran("end").empty(), notEndAction);
+    }
+}
+
+// The push object turns the player to face it on arrival, locking input for the turn and its wait;
+// the plain gimmick does nothing of its own. Both open the selection and report look-on only when
+// they turned.
+TEST(EventObjectKinds, OnArrivalThePushObjectTurnsThePlayerAndThePlainGimmickOnlyReports) {
+    struct Case {
+        const char* kind;
+        bool turns;
+    };
+    for (const Case& c : {Case{"EventObjectPushObj", true}, Case{"EventObjectActiveOnly", false}}) {
+        SCOPED_TRACE(c.kind);
+        World world;
+        Json hero = obj("hero", {comp("PlayerCtrl")}, at(0, 0, -2));
+        hero["tag"] = "PLAYER";
+        Json relay = comp("StoryManagerBase", {{"eventActionSet", {{"gimmickSelectOn", ref("selectOn")}, {"gimmickLookOn", ref("lookOn")}}}});
+        world.load(scene({obj("gimmick", {comp(c.kind, {{"playerCtrl", ref("hero")}}), relay}), hero,
+                          obj("hub", {comp("MovePoint")}), obj("selectOn", {comp("TestAction")}),
+                          obj("lookOn", {comp("TestAction")})}));
+        world.object("hero").transform().setEulerAngles({0, 90, 0});
+        EventObject* g = world.object("gimmick").getComponent<EventObject>();
+        MovePoint& hub = world.get<MovePoint>("hub");
+        g->eventTriggerSettingON();
+        EXPECT_EQ(world.get<TestAction>("selectOn").calls, Calls{"action"});
+        EXPECT_EQ(hub.isInputLock, c.turns);
+        world.stepSeconds(0.6f);
+        EXPECT_TRUE(world.get<TestAction>("lookOn").calls.empty());
+        world.stepSeconds(0.6f);
+        EXPECT_FALSE(hub.isInputLock) << "released after the wait";
+        EXPECT_EQ(world.get<TestAction>("lookOn").calls, c.turns ? Calls{"action"} : Calls{});
+        EXPECT_NEAR(world.object("hero").transform().forward().z, c.turns ? 1 : 0, 1e-3f) << "faces the gimmick at +z";
     }
 }
 
