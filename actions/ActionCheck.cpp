@@ -5,6 +5,8 @@
 #include "reflect/Describer.h"
 #include "save/SaveStore.h"
 
+#include <algorithm>
+
 namespace qmr {
 namespace {
 
@@ -106,19 +108,40 @@ void ActionCheckPlayer::action() {
 // ---- ActionCheckTrap ----
 
 void ActionCheckTrap::action() {
-    // A copy: a receiver may hand this node new targets while it is caught.
-    const std::vector<engine::Ref<engine::Transform>> caught = targets;
+    // A copy: a receiver may change who is inside (or hand this node new targets) while it is caught.
+    std::vector<engine::Ref<engine::Transform>> caught;
+    if (!isShared_) {
+        caught = targets;
+    } else if (std::shared_ptr<const TargetList> inside = shared_.lock()) {
+        caught = *inside;
+    } else {
+        engine::log::info("{}: the trigger whose list it reads is gone; nobody is caught", name());
+    }
+    std::vector<engine::Transform*> done;
     for (const engine::Ref<engine::Transform>& target : caught) {
         engine::Transform* t = target.get();
-        if (!t) continue;
+        if (!t || std::find(done.begin(), done.end(), t) != done.end()) continue;
+        done.push_back(t);
         if (TrapCatch* receiver = t->gameObject().getComponent<TrapCatch>()) receiver->trapCatchAction(tagTrap, nullptr);
     }
     actionBase();
 }
 
-void ActionCheckTrap::setInTarget(const std::vector<engine::Ref<engine::Transform>>& list) { targets = list; }
+void ActionCheckTrap::setInTarget(const TargetList& list) {
+    targets = list;
+    shared_.reset();
+    isShared_ = false;
+}
 
-void ActionCheckTrap::setInTarget(engine::Transform* target) { targets.emplace_back(target); }
+void ActionCheckTrap::setInTarget(std::weak_ptr<const TargetList> shared) {
+    shared_ = std::move(shared);
+    isShared_ = true;
+}
+
+void ActionCheckTrap::setInTarget(engine::Transform* target) {
+    if (isShared_ || !target) return;
+    if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.emplace_back(target);
+}
 
 // ---- ActionCheckValue ----
 

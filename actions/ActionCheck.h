@@ -108,7 +108,9 @@ public:
     static void describe(engine::Describer<ActionCheckPlayer>& d);
 };
 
-/// Catches every target that has a catch receiver with tagTrap, then chains. Triggers hand it what entered them.
+/// Catches every target that has a catch receiver with tagTrap, once each, then chains. Triggers
+/// hand it what entered them; a sensor may instead hand it its own list of who is inside, and
+/// then it catches whoever is inside when it runs.
 class ActionCheckTrap : public ActionEvent, public TriggerSendInTarget {
 public:
     std::vector<engine::Ref<engine::Transform>> targets;
@@ -116,10 +118,19 @@ public:
 
     using ActionEvent::action;
     void action() override;
-    void setInTarget(const std::vector<engine::Ref<engine::Transform>>& list) override;
+    /// Replaces the targets by a copy and lets go of a sensor's list.
+    void setInTarget(const TargetList& list) override;
+    /// Reads the sensor's list from now on.
+    void setInTarget(std::weak_ptr<const TargetList> shared) override;
+    /// Adds one target unless present; while it reads a sensor's list, the sensor keeps that
+    /// list and nothing is added.
     void setInTarget(engine::Transform* target) override;
 
     static void describe(engine::Describer<ActionCheckTrap>& d);
+
+private:
+    std::weak_ptr<const TargetList> shared_;
+    bool isShared_ = false;
 };
 
 /// Chains when every named value is true; the first false one runs falseAction and ends the run.

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,18 @@ public:
 /// An action that takes over what entered a trigger.
 class TriggerSendInTarget {
 public:
+    using TargetList = std::vector<engine::Ref<engine::Transform>>;
+
     virtual ~TriggerSendInTarget() = default;
     /// Replaces the action's targets by `targets`.
-    virtual void setInTarget(const std::vector<engine::Ref<engine::Transform>>& targets) = 0;
-    /// Adds one target.
+    virtual void setInTarget(const TargetList& targets) = 0;
+    /// From now on the action works on a trigger's own list of who is inside, as it is when the
+    /// action runs. The action only reads it; the handle expires with the trigger. A receiver that
+    /// cannot follow a live list takes what is inside now.
+    virtual void setInTarget(std::weak_ptr<const TargetList> shared) {
+        if (std::shared_ptr<const TargetList> now = shared.lock()) setInTarget(*now);
+    }
+    /// Adds one target unless it is there already.
     virtual void setInTarget(engine::Transform* target) = 0;
 };
 

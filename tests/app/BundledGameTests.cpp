@@ -902,3 +902,48 @@ TEST_F(BundledGame, TheShrineFacesThePlayerTurnsTheCameraAQuarterAndAFloorTapRel
     EXPECT_FALSE(released.dumpText.empty());
     EXPECT_TRUE(released.dumpText == again.dumpText) << "the runs differ";
 }
+
+// From its checkpoint the door annex takes the player in at (102, 0, 0) and the rig follows it. With
+// the rig on the player, the pixel (982, 318) is the floor 4 m further along x, and (1073, 252) the
+// floor 6 m further. The torch door stands at x 105..107, the ledge's checker at x 109..111.
+TEST_F(BundledGame, TheDoorAnnexLightsItsTorchesForThePlayerInTheDoorAndDimsThemWhenItLeaves) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_DOOR", "saveDataStage");
+    const Played inDoor = play(input("5 down 982 318\n5.05 up 982 318\n"), 9);
+    ASSERT_EQ(inDoor.exitCode, 0);
+    EXPECT_NEAR(inDoor.position("Zuror")[0], 106, 0.3f) << "standing in the door";
+    EXPECT_TRUE(inDoor.logged("액션 발동 : door torches lit"));
+    EXPECT_FALSE(inDoor.logged("액션 발동 : door torches dimmed"));
+    EXPECT_EQ(inDoor.object("DoorFlameA")->at("active"), true);
+    EXPECT_EQ(inDoor.object("DoorFlameB")->at("active"), true);
+
+    const Played through = play(input("5 down 1073 252\n5.05 up 1073 252\n8 down 1073 252\n8.05 up 1073 252\n"), 12);
+    ASSERT_EQ(through.exitCode, 0);
+    EXPECT_TRUE(through.loggedInOrder({"액션 발동 : door torches lit", "액션 발동 : door torches dimmed"}));
+    EXPECT_TRUE(through.logged("액션 발동 : under the ledge"));
+    EXPECT_GT(through.position("Zuror")[0], 111) << "past the ledge";
+    EXPECT_EQ(through.object("DoorFlameA")->at("active"), false) << "dimmed once the player left the door";
+    EXPECT_EQ(through.object("DoorFlameB")->at("active"), false);
+}
+
+// The pixel (618, 185) is the cracked slab at (104, 0, -6) seen from the arrival point. A second
+// after the player steps on, the slab's trap check catches whoever is still on it, and the stage
+// plays again from the annex's checkpoint.
+TEST_F(BundledGame, ThePlayerStillOnTheCrackedSlabIsCaughtAndTheStageRestartsAtTheDoorAnnex) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_DOOR", "saveDataStage");
+    const std::vector<std::string> tap = input("5 down 618 185\n5.05 up 618 185\n");
+    fs::copy(saves(), dir / "seeded", fs::copy_options::recursive);
+    const Played first = play(tap, 14);
+    fs::remove_all(saves());
+    fs::copy(dir / "seeded", saves(), fs::copy_options::recursive);
+    const Played second = play(tap, 14);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(first.loggedInOrder({"액션 발동 : the slab cracks", "액션 발동 : the slab gave way", "이전씬 시작TEMPLE",
+                                     "다음씬 시작"}));
+    const auto player = first.position("Zuror");
+    EXPECT_LT(std::hypot(player[0] - 102, player[2]), 0.05f) << "back at the annex's arrival point";
+    EXPECT_FALSE(first.logged("액션 발동 : door torches lit"));
+    EXPECT_FALSE(first.dumpText.empty());
+    EXPECT_TRUE(first.dumpText == second.dumpText) << "the runs differ";
+}

@@ -1,6 +1,7 @@
 #include "support/GimmickKinds.h"
 
 #include "core/GameObject.h"
+#include "log/Log.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
 
@@ -163,5 +164,12 @@ void TestCamReceiver::setPlayer(engine::Transform* playerTran) {
 
 void TestCamReceiver::describe(engine::Describer<TestCamReceiver>&) {}
 QMR_REGISTER(TestCamReceiver);
+
+// ---- door triggers and sensors ----
+
+void TestChannelAction::action() { engine::log::info("{}", name()); }
+void TestChannelAction::actionTarget(engine::Transform* target) { engine::log::info("{} {}", name(), nameOf(target)); }
+void TestChannelAction::describe(engine::Describer<TestChannelAction>& d) { d.base<ActionEvent>(); }
+QMR_REGISTER(TestChannelAction);
 
 } // namespace qmr::test

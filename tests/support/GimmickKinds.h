@@ -188,4 +188,15 @@ public:
     static void describe(engine::Describer<TestCamReceiver>& d);
 };
 
+// ---- door triggers and sensors ----
+
+/// A channel action: logs "<name>" when run plain and "<name> <target>" when run for a target.
+class TestChannelAction : public ActionEvent {
+public:
+    using ActionEvent::action;
+    void action() override;
+    void actionTarget(engine::Transform* target) override;
+    static void describe(engine::Describer<TestChannelAction>& d);
+};
+
 } // namespace qmr::test
