@@ -1,6 +1,7 @@
 #include "actions/ActionEvent.h"
 
 #include "core/GameObject.h"
+#include "gimmicks/SEventObject.h"
 #include "log/Log.h"
 #include "reflect/Describer.h"
 #include "scene_io/ContentChecks.h"
@@ -33,7 +34,10 @@ public:
 
 } // namespace
 
-void ActionEvent::awake() { rememberUseCheck = isUseCheck; }
+void ActionEvent::awake() {
+    baseSObject = gameObject().getComponent<SEventObject>();
+    rememberUseCheck = isUseCheck;
+}
 
 void ActionEvent::changeAction(const std::string&, ActionEvent* action) { nextAction = {engine::Ref<ActionEvent>(action)}; }
 
@@ -182,6 +186,7 @@ void ActionEvent::describe(engine::Describer<ActionEvent>& d) {
     d.base<GameObjectParent>();
     d.field("nextAction", &ActionEvent::nextAction);
     d.field("nextStyle", &ActionEvent::nextStyle);
+    d.state("baseSObject", &ActionEvent::baseSObject);
     d.field("nextNum", &ActionEvent::nextNum);
     d.field("isUseCheck", &ActionEvent::isUseCheck);
     d.state("reCall", &ActionEvent::reCall);

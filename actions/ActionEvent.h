@@ -18,6 +18,8 @@ class Transform;
 
 namespace qmr {
 
+class SEventObject;
+
 /// Successor calls one chain may nest before it is stopped: far deeper than any graph a
 /// designer draws, far shallower than the stack.
 inline constexpr int maxChainDepth = 256;
@@ -58,6 +60,7 @@ class ActionEvent : public GameObjectParent, public SendVector, public MoveRotat
 public:
     std::vector<engine::Ref<ActionEvent>> nextAction;  // empty entries are skipped
     NextActionStyle nextStyle = NextActionStyle::none;
+    engine::Ref<SEventObject> baseSObject;  // the selectable object on the same object, found at creation
     int32_t nextNum = 0;            // successor run by none and rotation
     bool isUseCheck = false;        // toggle state: which of its two behaviours a toggle runs next
     bool reCall = false;            // set by a toggle's first use since the last reset
@@ -65,7 +68,8 @@ public:
     bool isReset = true;            // has not run since its last reset
     bool rememberUseCheck = false;  // isUseCheck at creation
 
-    /// Creation step: remembers the scene's isUseCheck. A kind with its own creation step replaces it.
+    /// Creation step: finds the selectable object this node belongs to and remembers the scene's
+    /// isUseCheck. A kind with its own creation step replaces it.
     void awake() override;
     /// Makes `action` the only successor; `tag` and nextNum are left alone.
     void changeAction(const std::string& tag, ActionEvent* action) override;

@@ -9,11 +9,14 @@
 namespace qmr {
 
 void SEventObject::start() {
-    if (!isFirst) isFirst = true;
+    if (!isFirst) {
+        isFirst = true;
+        if (dynamic_cast<SMove*>(sMoveObj.get())) sMoveRef = sMoveObj;
+    }
     GameObjectParent::start();
 }
 
-SMove* SEventObject::sMove() const { return dynamic_cast<SMove*>(sMoveObj.get()); }
+SMove* SEventObject::sMove() const { return dynamic_cast<SMove*>(sMoveRef.get()); }
 
 void SEventObject::debugLog(const char* text) const {
     if (isDebug) engine::log::info("{}", text);
@@ -233,6 +236,7 @@ void SEventObject::describe(engine::Describer<SEventObject>& d) {
     d.field("targetTrans", &SEventObject::targetTrans);
     d.state("targetTran", &SEventObject::targetTran);
     d.field("sMoveObj", &SEventObject::sMoveObj);
+    d.state("sMove", &SEventObject::sMoveRef);
     d.field("isDebug", &SEventObject::isDebug);
     d.method("start", &SEventObject::startPhase);
     d.method("end", &SEventObject::end);
@@ -244,5 +248,7 @@ void SEventObject::describe(engine::Describer<SEventObject>& d) {
     d.method("thisMovePos", &SEventObject::thisMovePos);
 }
 QMR_REGISTER(SEventObject);
+
+void SelectObj::describe(engine::Describer<SelectObj>& d) { d.field("target", &SelectObj::target); }
 
 } // namespace qmr

@@ -102,9 +102,11 @@ public:
     std::vector<STargetAction> targetTrans;    // option targets
     engine::Ref<engine::Transform> targetTran; // last option target
     engine::Ref<GameObjectParent> sMoveObj;    // receives tapped points when it is an SMove
+    engine::Ref<GameObjectParent> sMoveRef;    // sMoveObj as resolved on the first frame, when it is an SMove
     bool isDebug = false;                      // informational log lines
 
-    /// First frame: resolves sMoveObj once, then the base's first-frame step.
+    /// First frame: resolves sMoveObj once (a later change of sMoveObj is not looked at), then
+    /// the base's first-frame step.
     void start() override;
 
     // ---- phases ----
@@ -142,6 +144,8 @@ public:
     IsActionCheck& getActionChecker() { return isActionCheck; }
     std::vector<STargetAction>& getTargetActions() { return targetTrans; }
     engine::Transform* getTargetTran() { return targetTran.get(); }
+    /// The receiver of tapped points resolved on the first frame; none before it, or when
+    /// sMoveObj was unset or is not an SMove.
     SMove* sMove() const;
 
     virtual void selectOnAction();
@@ -158,6 +162,14 @@ public:
 private:
     void runPhase(bool on, const engine::Ref<ActionEvent>& action, ActionType type, const char* field);
     void debugLog(const char* text) const;
+};
+
+/// One selected component, kept as a plain record.
+struct SelectObj {
+    engine::Ref<GameObjectParent> target;
+
+    explicit SelectObj(GameObjectParent* target = nullptr) : target(target) {}
+    static void describe(engine::Describer<SelectObj>& d);
 };
 
 } // namespace qmr

@@ -976,6 +976,7 @@ void MovePoint::describe(engine::Describer<MovePoint>& d) {
     d.state("pointState", &MovePoint::pointState);
     d.field("aniPointer", &MovePoint::aniPointer);
     d.state("ctrlPlayer", &MovePoint::ctrlPlayer);
+    d.state("ctrlVantleGimmic", &MovePoint::ctrlVantleGimmic);  // the selected selectable object, shown in dumps
     d.state("isInputLock", &MovePoint::isInputLock);
     d.state("moveCheck", &MovePoint::moveCheck);
     d.field("mirrorAgent", &MovePoint::mirrorAgent);

@@ -947,3 +947,77 @@ TEST_F(BundledGame, ThePlayerStillOnTheCrackedSlabIsCaughtAndTheStageRestartsAtT
     EXPECT_FALSE(first.dumpText.empty());
     EXPECT_TRUE(first.dumpText == second.dumpText) << "the runs differ";
 }
+
+namespace {
+
+/// The input hub is back in the player's hands: nothing selected and no input lock.
+void expectInputBackWithThePlayer(const Played& r) {
+    const json hub = r.fields("MovePoint", "MovePoint");
+    EXPECT_EQ(hub["pointState"], "Player");
+    EXPECT_TRUE(hub["ctrlVantleGimmic"].is_null()) << hub["ctrlVantleGimmic"];
+    EXPECT_EQ(hub["isInputLock"], false);
+}
+
+} // namespace
+
+// The offering annex: the player arrives at (124, 0, 0) with the rig on it, so these pixels show
+// the top of the offering bowl (127, 1, 2), the top of the statue (121, 2, 3) and the floor at
+// (126, 0, -3); once the player stands there, (800, 494) is the player's chest. The bowl takes the
+// input when tapped, the statue is its option target and lights the brazier, the floor tap walks
+// the player, and the press on the player hands the input back.
+TEST_F(BundledGame, TheOfferingBowlTakesTheInputLightsTheBrazierFromTheStatueAndGivesItBack) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_OFFERING", "saveDataStage");
+    const std::string script = "3 down 1027 461\n3.05 up 1027 461\n"
+                               "3.5 down 800 737\n3.55 up 800 737\n"
+                               "4 down 754 285\n4.05 up 754 285\n"
+                               "9 down 800 494\n9.05 up 800 494\n";
+    const Played r = play(input(script), 11);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 제물 그릇 선택", "액션 발동 : 제물 화로 점화", "액션 발동 : 제물 그릇 내려놓음"}));
+    EXPECT_FALSE(r.logged("액션 발동 : 제물 그릇 선택 취소")) << "the bowl was never let go before it had the input";
+    EXPECT_EQ(r.object("OfferingFlame")->at("active"), true) << "the brazier is lit";
+    EXPECT_EQ(r.object("OfferingBowlShadow")->at("active"), true) << "the shadow is back once the bowl is set down";
+
+    const auto player = r.position("Zuror");
+    EXPECT_NEAR(player[0], 126, 0.4f) << "the floor tap walked the player there";
+    EXPECT_NEAR(player[2], -3, 0.4f);
+    expectInputBackWithThePlayer(r);
+
+    fs::remove_all(saves());
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_OFFERING", "saveDataStage");
+    const Played again = play(input(script), 11);
+    EXPECT_TRUE(r.dumpText == again.dumpText) << "the runs differ";
+}
+
+// The yard's lever and push box taken through their selectable objects on a fresh run. A floor tap
+// at 1.9 s takes the player to (-4, 0, -4) in place of the walk-in; from there the lever's top is at
+// (755, 602). A leftward drag of 900 pixels turns the lever to its last notch, and the press on the
+// player (the middle of the screen once the rig is on it) gives the input back. Two floor taps take
+// the player behind the box, at (4, 0, -10); the box's top is then at (845, 461) and the floor one
+// cell on at (891, 384).
+TEST_F(BundledGame, TheYardsLeverAndBoxAreTakenTurnedPushedAndGivenBackThroughTheirSelectableObjects) {
+    const auto tap = [](float t, int x, int y) {
+        return std::to_string(t) + " down " + std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(t + 0.05f) +
+               " up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    std::string script = tap(1.9f, 709, 648) + tap(6, 755, 602) + "6.5 down 1300 450\n";
+    for (int i = 1; i <= 60; ++i) script += std::to_string(6.5f + 0.04f * i) + " move " + std::to_string(1300 - 15 * i) + " 450\n";
+    script += "9 up 400 450\n" + tap(12, 800, 494) + tap(13, 845, 86) + tap(19, 845, 351) + tap(23, 845, 461) +
+              tap(23.5f, 891, 384) + tap(29, 800, 494);
+    const Played r = play(input(script), 31);
+    ASSERT_EQ(r.exitCode, 0);
+    // The release of the tap that selects the lever already reaches it and settles it on notch 0.
+    EXPECT_TRUE(r.loggedInOrder({"액션 발동 : 레버 0단", "액션 발동 : 레버 3단", "액션 발동 : box on cell 1"}));
+    for (const char* other : {"액션 발동 : 레버 1단", "액션 발동 : 레버 2단", "액션 발동 : box on cell 2"})
+        EXPECT_FALSE(r.logged(other)) << other;
+    const auto box = r.position("PushBox");
+    EXPECT_NEAR(box[0], 6, 0.01f) << "one cell on";
+    EXPECT_NEAR(box[2], -10, 0.01f);
+    expectInputBackWithThePlayer(r);
+
+    fs::remove_all(saves());
+    const Played again = play(input(script), 31);
+    EXPECT_TRUE(r.dumpText == again.dumpText) << "the runs differ";
+}

@@ -369,8 +369,9 @@ TEST(SEventObjectInput, ATappedPointGoesToTheSMoveReceiverElseThePlayerWalks) {
     SItemStage s(Json::object());
     PlayerCtrl& hero = s.world.object("npc").addComponent<PlayerCtrl>();
     s.item().playerCtrl = &hero;
-    EXPECT_EQ(s.item().sMove(), nullptr);
     s.item().sMoveObj = &hero;
+    EXPECT_EQ(s.item().sMove(), nullptr) << "the receiver is resolved on the first frame";
+    s.world.step();
     EXPECT_EQ(s.item().sMove(), static_cast<SMove*>(&hero));
     EXPECT_EQ(s.item().getPlayerTrans(&s.item().transform()), &hero.transform());
     EXPECT_EQ(s.item().getPlayerTrans(&hero.transform()), nullptr);

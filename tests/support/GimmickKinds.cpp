@@ -78,6 +78,10 @@ void TestSItem::inputEndAction() { calls.push_back("inputEndAction"); SEventObje
 void TestSItem::describe(engine::Describer<TestSItem>& d) { d.base<SEventObject>(); }
 QMR_REGISTER(TestSItem);
 
+void TestSMove::SetDestinationMove(engine::Vector3 point) { calls.push_back("SetDestinationMove " + pointText(point)); }
+void TestSMove::describe(engine::Describer<TestSMove>& d) { d.base<GameObjectParent>(); }
+QMR_REGISTER(TestSMove);
+
 // ---- TestTrigger ----
 
 void TestTrigger::closeTrigger() { calls.push_back("closeTrigger"); }

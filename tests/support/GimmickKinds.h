@@ -93,6 +93,14 @@ public:
     static void describe(engine::Describer<TestSItem>& d);
 };
 
+/// A receiver of a selectable object's tapped points that records each ("SetDestinationMove x,y,z").
+class TestSMove : public GameObjectParent, public SMove {
+public:
+    std::vector<std::string> calls;
+    void SetDestinationMove(engine::Vector3 point) override;
+    static void describe(engine::Describer<TestSMove>& d);
+};
+
 /// A child trigger that records its closing.
 class TestTrigger : public EventTrigger {
 public:
