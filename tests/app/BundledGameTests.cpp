@@ -850,3 +850,69 @@ TEST_F(BundledGame, TheYardsThrowsLandAndTheCompanionFollowsThePlayerOnItsOwn) {
     EXPECT_LT(std::hypot(companion[0] - player[0], companion[2] - player[2]), 1.5f) << "close behind the player";
     EXPECT_NEAR(companion[1], player[1], 0.1f) << "on the floor the player walks";
 }
+
+// The start screen hands over to the storage permission check half a second in; on a device that
+// asks for it the screen offers its button once faded in (about 0.75 s), the button opens the
+// request popup and its confirm asks. Start-up goes on through the version gate to the login step
+// only once the permission is there.
+TEST_F(BundledGame, TheStartScreenGoesOnToTheLoginOnlyWithTheStoragePermission) {
+    const std::string askAndConfirm = "1.0 down 800 150\n1.05 up 800 150\n1.5 down 600 200\n1.55 up 600 200\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string script;
+        bool asked;           // the flow showed its screen
+        bool loggedIn;        // start-up went on to the first stage
+        const char* popup;    // the popup showing at the end, if any
+        json neverAskAgain;   // the saved "never ask again" answer
+    };
+    const Case cases[] = {
+        {"granted already", {"--permission", "granted"}, "", false, true, nullptr, false},
+        {"allowed when asked", {"--permission", "denied"}, askAndConfirm, true, true, nullptr, false},
+        {"never ask again", {"--permission-answer", "never"}, askAndConfirm, true, false, "PermissionDenyPopup", true},
+        {"not yet answered", {"--permission", "denied"}, "", true, false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saves());
+        std::vector<std::string> options = c.options;
+        if (!c.script.empty())
+            for (const std::string& o : input(c.script)) options.push_back(o);
+        const Played r = play(options, 4);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.logged("안드로이드 퍼미션 요청"), c.asked);
+        EXPECT_EQ(r.logged("로그인 요청합니다"), c.loggedIn);
+        EXPECT_EQ(r.scenes(), (std::vector<std::string>{c.loggedIn ? "TEMPLE" : "Start", "DontDestroyOnLoad"}));
+        if (c.popup) {
+            ASSERT_NE(r.object(c.popup), nullptr);
+            EXPECT_EQ(r.object(c.popup)->at("active"), true);
+        }
+        const json permission = json::parse(readFile(saves() / "Permission.json"), nullptr, false);
+        EXPECT_EQ(permission["entries"]["dont"]["value"], c.neverAskAgain) << permission.dump();
+    }
+}
+
+TEST_F(BundledGame, TheAdsOptionsSetHowTheStartUpAdLoadsEnd) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;  // the start of the rewarded video's load line, empty for none
+    };
+    const Case cases[] = {
+        {{}, "광고 로드완료"},
+        {{"--ads", "nofill"}, "광고 로드실패No fill"},
+        {{"--ads", "error"}, "광고 로드실패Network error"},
+        {{"--ads", "loaded", "--ads-delay", "5"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "default" : c.options.back());
+        const Played r = play(c.options, 0.3f);
+        ASSERT_EQ(r.exitCode, 0);
+        auto loggedStart = [&](const std::string& start) {
+            return std::any_of(r.log.begin(), r.log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+        };
+        if (c.line.empty())
+            EXPECT_FALSE(loggedStart("광고 로드완료") || loggedStart("광고 로드실패")) << "no answer before the delay";
+        else
+            EXPECT_TRUE(loggedStart(c.line)) << c.line;
+    }
+}
