@@ -916,3 +916,34 @@ TEST_F(BundledGame, TheAdsOptionsSetHowTheStartUpAdLoadsEnd) {
             EXPECT_TRUE(loggedStart(c.line)) << c.line;
     }
 }
+
+// The permission screen and its repeated request read the start-screen table's rows 2, 1, 7 and 6.
+TEST_F(BundledGame, ThePermissionScreensShowTheirOwnTextsInTheSavedLanguage) {
+    const std::string askAndConfirm = "1.0 down 800 150\n1.05 up 800 150\n1.5 down 600 200\n1.55 up 600 200\n";
+    struct Case {
+        const char* name;
+        int language;  // saved language code
+        std::map<std::string, std::string> texts;
+    };
+    const Case cases[] = {
+        {"English", 2,
+         {{"PermissionTitle", "Storage access"},
+          {"PermissionMid", "The game saves your screenshots to the device gallery."},
+          {"PermissionBottom", "Saving screenshots needs storage access."},
+          {"CallReContent", "Without storage access, screenshots cannot be saved. Allow it now?"}}},
+        {"Korean", 1, {{"PermissionTitle", "저장소 권한"}, {"CallReContent", "저장소 권한이 없으면 스크린샷을 저장할 수 없습니다. 다시 허용하시겠어요?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saves());
+        seed("languageCode", "int", c.language);
+        seed("IsFirstSetting", "bool", true);  // a chosen language: the screen keeps it
+        std::vector<std::string> options = {"--permission-answer", "denied"};
+        for (const std::string& o : input(askAndConfirm)) options.push_back(o);
+        const Played r = play(options, 2.5f);
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_NE(r.object("PermissionRePopup"), nullptr);
+        EXPECT_EQ(r.object("PermissionRePopup")->at("active"), true) << "asked again after the refusal";
+        for (const auto& [object, text] : c.texts) EXPECT_EQ(r.fields(object, "Text")["text"], text) << object;
+    }
+}
