@@ -7,7 +7,9 @@
 #include "render/Screen.h"
 #include "save/SaveStore.h"
 #include "scene_io/SceneFile.h"
+#include "services/Ads.h"
 #include "services/GameServices.h"
+#include "services/Permission.h"
 
 #include <algorithm>
 #include <charconv>
@@ -95,6 +97,33 @@ std::optional<bool> signInSetting(const RunOptions& options, const engine::Conte
     return value;
 }
 
+/// The device's storage permission and the advertising network as the options set them; the
+/// desktop ones stay when no option asks for anything else.
+void installServices(engine::Engine& engine, const RunOptions& options) {
+    if (options.permissionGranted || options.permissionAnswer) {
+        auto permission = std::make_unique<engine::DesktopPermission>();
+        permission->platform = "Android";
+        permission->granted = options.permissionGranted.value_or(false);
+        switch (options.permissionAnswer.value_or(PermissionReply::allowed)) {
+        case PermissionReply::allowed: permission->answer = engine::PermissionAnswer::allowed; break;
+        case PermissionReply::denied: permission->answer = engine::PermissionAnswer::denied; break;
+        case PermissionReply::never: permission->answer = engine::PermissionAnswer::neverAskAgain; break;
+        }
+        engine::Permission::install(engine, std::move(permission));
+    }
+    if (options.adsLoad || options.adsDelay) {
+        auto ads = std::make_unique<engine::DesktopAds>();
+        using Outcome = engine::DesktopAds::LoadOutcome;
+        const Outcome outcome = options.adsLoad == AdsLoad::nofill ? Outcome::NoFill
+                                : options.adsLoad == AdsLoad::error ? Outcome::Error
+                                                                    : Outcome::Loaded;
+        for (engine::AdFormat format : {engine::AdFormat::Rewarded, engine::AdFormat::Interstitial})
+            ads->setLoadOutcome(format, outcome);
+        ads->setLoadDelay(options.adsDelay.value_or(0));
+        engine::Ads::install(engine, std::move(ads));
+    }
+}
+
 void stepRun(engine::Engine& engine, const RunOptions& options) {
     FramePacer pacer;
     // Whole frames until the seconds are covered, as Engine::stepSeconds steps.
@@ -135,6 +164,10 @@ int run(RunOptions options) {
         engine::log::error("--seconds must be a number of seconds, 0 or more");
         return 1;
     }
+    if (options.adsDelay && !(std::isfinite(*options.adsDelay) && *options.adsDelay >= 0)) {
+        engine::log::error("--ads-delay must be a number of seconds, 0 or more");
+        return 1;
+    }
     if (options.frames && *options.frames < 0) {
         engine::log::error("--frames must be 0 or more");
         return 1;
@@ -172,6 +205,7 @@ int run(RunOptions options) {
     auto services = std::make_unique<engine::DesktopGameServices>();
     services->setSignInSucceeds(*signIn);
     engine::GameServices::install(engine, std::move(services));
+    installServices(engine, options);
 
     const std::string scene = firstScene(options.scene, *content);
     if (scene.empty()) return 1;
@@ -214,6 +248,26 @@ std::filesystem::path defaultSaveDir() {
 std::optional<bool> parseSignIn(std::string_view text) {
     if (text == "succeed") return true;
     if (text == "fail") return false;
+    return std::nullopt;
+}
+
+std::optional<bool> parsePermission(std::string_view text) {
+    if (text == "granted") return true;
+    if (text == "denied") return false;
+    return std::nullopt;
+}
+
+std::optional<PermissionReply> parsePermissionReply(std::string_view text) {
+    if (text == "allowed") return PermissionReply::allowed;
+    if (text == "denied") return PermissionReply::denied;
+    if (text == "never") return PermissionReply::never;
+    return std::nullopt;
+}
+
+std::optional<AdsLoad> parseAdsLoad(std::string_view text) {
+    if (text == "loaded") return AdsLoad::loaded;
+    if (text == "nofill") return AdsLoad::nofill;
+    if (text == "error") return AdsLoad::error;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // quillmoor run   [--content DIR] [--scene NAME|FILE] [--frames N | --seconds S] [--input FILE]
 //                 [--save-dir DIR] [--screen WxH] [--seed N] [--dump FILE] [--realtime]
-//                 [--sign-in succeed|fail]
+//                 [--sign-in succeed|fail] [--permission granted|denied]
+//                 [--permission-answer allowed|denied|never] [--ads loaded|nofill|error] [--ads-delay S]
 // quillmoor check FILE...
 #include "app/Runner.h"
 
@@ -34,6 +35,17 @@ int main(int argc, char** argv) {
     std::string signIn;
     run->add_option("--sign-in", signIn, "Game-services sign-ins succeed or fail (default: the content's firstRun \"signIn\", else succeed)")
         ->check(CLI::IsMember({"succeed", "fail"}));
+    std::string permission, permissionAnswer, ads;
+    run->add_option("--permission", permission,
+                    "Runs on a device that asks for the storage permission, granted already or not")
+        ->check(CLI::IsMember({"granted", "denied"}));
+    run->add_option("--permission-answer", permissionAnswer,
+                    "The player's answer to the storage permission request (default allowed; implies a device that asks)")
+        ->check(CLI::IsMember({"allowed", "denied", "never"}));
+    run->add_option("--ads", ads, "How the advertising network's loads end (default loaded)")
+        ->check(CLI::IsMember({"loaded", "nofill", "error"}));
+    run->add_option("--ads-delay", options.adsDelay, "Real seconds from an ad request to its answer (default 0)")
+        ->check(CLI::NonNegativeNumber);
 
     std::vector<std::filesystem::path> files;
     CLI::App* check = cli.add_subcommand("check", "Reports every error in scene or prefab files without running them.");
@@ -48,5 +60,8 @@ int main(int argc, char** argv) {
     if (*check) return qmr::app::check(files);
     if (!screen.empty()) options.screen = qmr::app::parseScreenSize(screen);
     if (!signIn.empty()) options.signIn = qmr::app::parseSignIn(signIn);
+    if (!permission.empty()) options.permissionGranted = qmr::app::parsePermission(permission);
+    if (!permissionAnswer.empty()) options.permissionAnswer = qmr::app::parsePermissionReply(permissionAnswer);
+    if (!ads.empty()) options.adsLoad = qmr::app::parseAdsLoad(ads);
     return qmr::app::run(std::move(options));
 }

@@ -1,13 +1,13 @@
 #include "frame/Reward_Vantle.h"
 
 #include "core/GameObject.h"
+#include "frame/AdGlue.h"
 #include "frame/TextLocalizing.h"
 #include "frame/UISceneManager.h"
 #include "frame/vantleTooth.h"
 #include "log/Log.h"
 #include "reflect/Describer.h"
-
-#include <fmt/format.h>
+#include "services/Permission.h"
 
 namespace qmr {
 
@@ -15,33 +15,22 @@ namespace {
 
 engine::Ads& network() { return engine::Ads::current(); }
 
-/// The network's reason names the lack of an ad to deliver.
-bool isNoFill(const std::string& message) {
-    return message.find("FILL") != std::string::npos || message.find("Fill") != std::string::npos ||
-           message.find("fill") != std::string::npos;
-}
+/// The one platform with ids of its own; every other platform uses the Android ids.
+constexpr const char* iOS = "iOS";
 
 } // namespace
 
 engine::Ref<Reward_Vantle> Reward_Vantle::instance;
 
 void Reward_Vantle::init() {
-    if (Reward_Vantle* live = instance.get(); live && live != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    instance = this;
-    appID = appID_Android;
-    unitID = unitID_Android;
-    unitFrontID = unitIDStateStart_Android;
+    if (!adGlue::claim(instance, *this)) return;
+    const bool onIOS = engine::Permission::current().platformName() == iOS;
+    appID = onIOS ? appID_IOS : appID_Android;
+    unitID = onIOS ? unitID_IOS : unitID_Android;
+    unitFrontID = onIOS ? unitIDStateStart_IOS : unitIDStateStart_Android;
     network().initialize(appID);
     ad = network().rewardedVideo();
-    // The handlers reach this wrapper through a reference, so a destroyed one is never called.
-    engine::Ref<Reward_Vantle> self = this;
-    const engine::AdId rewarded = ad;
-    network().subscribe(ad, [self, rewarded](const engine::AdEvent& e) {
-        if (Reward_Vantle* w = self.get()) w->onEvent(rewarded, e);
-    });
+    adGlue::listen(*this, ad, &Reward_Vantle::onEvent);
     if (isTest) engine::log::info("\nAppID : {0} \nDeviceID : {1}\nUnitID : {2}", appID, deviceID, unitID);
     loadAd();
     loadAdFront();
@@ -67,13 +56,10 @@ void Reward_Vantle::startShow(Showing kind) {
     const bool front = kind == Showing::Front;
     showing = kind;
     shown_ = false;
-    if (network().isLoaded(front ? interstitial_ad : ad)) {
-        engine::log::info("광고 보여줘요");
-    } else {
-        engine::log::info("초기화 안되어있어서 광고 요청안돼요");
+    adGlue::readyOrLoad(front ? interstitial_ad : ad, [this, front] {
         if (front) loadAdFront();
         else loadAd();
-    }
+    });
     isFront = front;
     showAd(front ? interstitial_ad : ad);
 }
@@ -102,11 +88,7 @@ void Reward_Vantle::loadAdFront() {
     }
     if (interstitial_ad != 0) network().destroy(interstitial_ad);
     interstitial_ad = network().createInterstitial();
-    engine::Ref<Reward_Vantle> self = this;
-    const engine::AdId front = interstitial_ad;
-    network().subscribe(front, [self, front](const engine::AdEvent& e) {
-        if (Reward_Vantle* w = self.get()) w->onEvent(front, e);
-    });
+    adGlue::listen(*this, interstitial_ad, &Reward_Vantle::onEvent);
     network().load(interstitial_ad, unitFrontID);
 }
 
@@ -178,18 +160,18 @@ void Reward_Vantle::resolve(bool succeeded) {
 }
 
 void Reward_Vantle::OnAdLoaded(const engine::AdEvent& e) {
-    engine::log::info("광고 로드완료{}", e.text());
+    adGlue::logEvent(e);
     showIfWaiting(e);
 }
 
 void Reward_Vantle::OnAdFailedToLoad(const engine::AdEvent& e) {
-    engine::log::info("광고 로드실패{}", e.message);
+    adGlue::logEvent(e);
     if (!concernsShow(e)) {
         // A background load: nothing to resolve. The ad is asked for again when it is next shown.
         engine::log::info("No show waits on the failed {} load", e.ad == ad ? "rewarded video" : "interstitial");
         return;
     }
-    if (isNoFill(e.message)) {
+    if (adGlue::isNoFill(e.message)) {
         resolve(true);  // the caller is not held up by a missing ad
         return;
     }
@@ -198,12 +180,12 @@ void Reward_Vantle::OnAdFailedToLoad(const engine::AdEvent& e) {
     resolve(false);
 }
 
-void Reward_Vantle::OnAdOpening(const engine::AdEvent& e) { engine::log::info("광고 표시 오픈{}", e.text()); }
+void Reward_Vantle::OnAdOpening(const engine::AdEvent& e) { adGlue::logEvent(e); }
 
-void Reward_Vantle::OnAdStarted(const engine::AdEvent& e) { engine::log::info("광고 재생 시작{}", e.text()); }
+void Reward_Vantle::OnAdStarted(const engine::AdEvent& e) { adGlue::logEvent(e); }
 
 void Reward_Vantle::OnAdRewarded(const engine::AdEvent& e) {
-    engine::log::info("리워드 주세요{} : {}    {}", e.rewardType, e.rewardAmount, e.text());
+    adGlue::logEvent(e);
     if (!concernsShow(e)) {
         engine::log::info("A reward came with no rewarded video showing; nothing is granted");
         return;
@@ -213,7 +195,7 @@ void Reward_Vantle::OnAdRewarded(const engine::AdEvent& e) {
 }
 
 void Reward_Vantle::OnAdClosed(const engine::AdEvent& e) {
-    engine::log::info("광고 닫았습니다{}", e.text());
+    adGlue::logEvent(e);
     if (!concernsShow(e)) {
         // Nothing to resolve, but the closed ad is used up.
         engine::log::info("No show waits on the closed ad; it is loaded again");
@@ -224,9 +206,7 @@ void Reward_Vantle::OnAdClosed(const engine::AdEvent& e) {
     resolve(showing == Showing::Front || isReward);
 }
 
-void Reward_Vantle::OnAdLeavingApplication(const engine::AdEvent& e) {
-    engine::log::info("광고 클릭으로 애플리케이션 종료{}", e.text());
-}
+void Reward_Vantle::OnAdLeavingApplication(const engine::AdEvent& e) { adGlue::logEvent(e); }
 
 void Reward_Vantle::describe(engine::Describer<Reward_Vantle>& d) {
     d.field("appID_Android", &Reward_Vantle::appID_Android);

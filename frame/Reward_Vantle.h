@@ -44,7 +44,8 @@ public:
     std::string deviceID;
     Showing showing = Showing::None;
 
-    /// Start-up: becomes the instance, starts the network, loads both ads.
+    /// Start-up: becomes the instance, takes the ids of its platform (the iOS ids on iOS, the
+    /// Android ids anywhere else), starts the network, loads both ads.
     void init() override;
     void onDestroy() override;
 

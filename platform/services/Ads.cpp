@@ -4,6 +4,8 @@
 #include "log/Log.h"
 #include "services/PlatformService.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -85,7 +87,7 @@ AdFormat DesktopAds::formatOf(AdId ad) const {
     return found == ads_.end() ? AdFormat::Rewarded : found->second;
 }
 
-void DesktopAds::load(AdId ad, std::string_view unitId) {
+void DesktopAds::load(AdId ad, std::string_view unitId, const AdRequest& request) {
     Clock::time_point due;
     {
         std::lock_guard lock(mutex_);
@@ -94,8 +96,9 @@ void DesktopAds::load(AdId ad, std::string_view unitId) {
             return;
         }
         const AdFormat format = formatOf(ad);
-        loadRequests_.push_back({ad, format, std::string(unitId)});
-        log::info("Ads: load {} for {}", formatName(format), unitId);
+        loadRequests_.push_back({ad, format, std::string(unitId), request.testDevices});
+        if (request.testDevices.empty()) log::info("Ads: load {} for {}", formatName(format), unitId);
+        else log::info("Ads: load {} for {} on test devices {}", formatName(format), unitId, fmt::join(request.testDevices, ", "));
         due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loadDelay_));
     }
     schedule(due, [this, ad] {

@@ -44,6 +44,11 @@ struct AdEvent {
     std::string text() const;
 };
 
+/// What goes with a load besides the unit id.
+struct AdRequest {
+    std::vector<std::string> testDevices;  // devices that are served test ads only
+};
+
 class Ads {
 public:
     using Listener = std::function<void(const AdEvent&)>;
@@ -62,7 +67,9 @@ public:
     /// A new interstitial, not loaded.
     virtual AdId createInterstitial() = 0;
     /// Asks `ad` to load for `unitId`; the outcome comes as a Loaded or FailedToLoad event.
-    virtual void load(AdId ad, std::string_view unitId) = 0;
+    virtual void load(AdId ad, std::string_view unitId, const AdRequest& request) = 0;
+    /// A load with a default request.
+    void load(AdId ad, std::string_view unitId) { load(ad, unitId, AdRequest{}); }
     virtual bool isLoaded(AdId ad) const = 0;
     /// Shows `ad` when it is loaded (it is used up by the show); an ad not loaded does not appear.
     virtual void show(AdId ad) = 0;
@@ -96,6 +103,7 @@ public:
         AdId ad = 0;
         AdFormat format = AdFormat::Rewarded;
         std::string unitId;
+        std::vector<std::string> testDevices;
     };
 
     DesktopAds();
@@ -107,8 +115,10 @@ public:
     bool isInitialized() const override;
     AdId rewardedVideo() override;
     AdId createInterstitial() override;
-    /// Logs "Ads: load <format> for <unit>" and answers after the load delay.
-    void load(AdId ad, std::string_view unitId) override;
+    /// Logs "Ads: load <format> for <unit>" (and the test devices when the request names any) and
+    /// answers after the load delay.
+    void load(AdId ad, std::string_view unitId, const AdRequest& request) override;
+    using Ads::load;
     bool isLoaded(AdId ad) const override;
     /// A loaded ad raises opening, started, rewarded (a rewarded video watched to its end) and
     /// closed; an ad not loaded logs "Ads: <format> is not loaded, nothing shows".

@@ -344,6 +344,10 @@ TEST_F(AppTest, BadCommandLinesAreUsageErrors) {
         {"run", "--content", content, "--screen", "1600"},
         {"run", "--content", content, "--screen", "0x900"},
         {"run", "--content", content, "--frames", "-1"},
+        {"run", "--content", content, "--permission", "maybe"},
+        {"run", "--content", content, "--permission-answer", "later"},
+        {"run", "--content", content, "--ads", "sometimes"},
+        {"run", "--content", content, "--ads-delay", "-1"},
         {"check"},
         {},
     };

@@ -1021,3 +1021,100 @@ TEST_F(BundledGame, TheYardsLeverAndBoxAreTakenTurnedPushedAndGivenBackThroughTh
     const Played again = play(input(script), 31);
     EXPECT_TRUE(r.dumpText == again.dumpText) << "the runs differ";
 }
+
+// The start screen hands over to the storage permission check half a second in; on a device that
+// asks for it the screen offers its button once faded in (about 0.75 s), the button opens the
+// request popup and its confirm asks. Start-up goes on through the version gate to the login step
+// only once the permission is there.
+TEST_F(BundledGame, TheStartScreenGoesOnToTheLoginOnlyWithTheStoragePermission) {
+    const std::string askAndConfirm = "1.0 down 800 150\n1.05 up 800 150\n1.5 down 600 200\n1.55 up 600 200\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string script;
+        bool asked;           // the flow showed its screen
+        bool loggedIn;        // start-up went on to the first stage
+        const char* popup;    // the popup showing at the end, if any
+        json neverAskAgain;   // the saved "never ask again" answer
+    };
+    const Case cases[] = {
+        {"granted already", {"--permission", "granted"}, "", false, true, nullptr, false},
+        {"allowed when asked", {"--permission", "denied"}, askAndConfirm, true, true, nullptr, false},
+        {"never ask again", {"--permission-answer", "never"}, askAndConfirm, true, false, "PermissionDenyPopup", true},
+        {"not yet answered", {"--permission", "denied"}, "", true, false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saves());
+        std::vector<std::string> options = c.options;
+        if (!c.script.empty())
+            for (const std::string& o : input(c.script)) options.push_back(o);
+        const Played r = play(options, 4);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.logged("안드로이드 퍼미션 요청"), c.asked);
+        EXPECT_EQ(r.logged("로그인 요청합니다"), c.loggedIn);
+        EXPECT_EQ(r.scenes(), (std::vector<std::string>{c.loggedIn ? "TEMPLE" : "Start", "DontDestroyOnLoad"}));
+        if (c.popup) {
+            ASSERT_NE(r.object(c.popup), nullptr);
+            EXPECT_EQ(r.object(c.popup)->at("active"), true);
+        }
+        const json permission = json::parse(readFile(saves() / "Permission.json"), nullptr, false);
+        EXPECT_EQ(permission["entries"]["dont"]["value"], c.neverAskAgain) << permission.dump();
+    }
+}
+
+TEST_F(BundledGame, TheAdsOptionsSetHowTheStartUpAdLoadsEnd) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;  // the start of the rewarded video's load line, empty for none
+    };
+    const Case cases[] = {
+        {{}, "광고 로드완료"},
+        {{"--ads", "nofill"}, "광고 로드실패No fill"},
+        {{"--ads", "error"}, "광고 로드실패Network error"},
+        {{"--ads", "loaded", "--ads-delay", "5"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "default" : c.options.back());
+        const Played r = play(c.options, 0.3f);
+        ASSERT_EQ(r.exitCode, 0);
+        auto loggedStart = [&](const std::string& start) {
+            return std::any_of(r.log.begin(), r.log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+        };
+        if (c.line.empty())
+            EXPECT_FALSE(loggedStart("광고 로드완료") || loggedStart("광고 로드실패")) << "no answer before the delay";
+        else
+            EXPECT_TRUE(loggedStart(c.line)) << c.line;
+    }
+}
+
+// The permission screen and its repeated request read the start-screen table's rows 2, 1, 7 and 6.
+TEST_F(BundledGame, ThePermissionScreensShowTheirOwnTextsInTheSavedLanguage) {
+    const std::string askAndConfirm = "1.0 down 800 150\n1.05 up 800 150\n1.5 down 600 200\n1.55 up 600 200\n";
+    struct Case {
+        const char* name;
+        int language;  // saved language code
+        std::map<std::string, std::string> texts;
+    };
+    const Case cases[] = {
+        {"English", 2,
+         {{"PermissionTitle", "Storage access"},
+          {"PermissionMid", "The game saves your screenshots to the device gallery."},
+          {"PermissionBottom", "Saving screenshots needs storage access."},
+          {"CallReContent", "Without storage access, screenshots cannot be saved. Allow it now?"}}},
+        {"Korean", 1, {{"PermissionTitle", "저장소 권한"}, {"CallReContent", "저장소 권한이 없으면 스크린샷을 저장할 수 없습니다. 다시 허용하시겠어요?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saves());
+        seed("languageCode", "int", c.language);
+        seed("IsFirstSetting", "bool", true);  // a chosen language: the screen keeps it
+        std::vector<std::string> options = {"--permission-answer", "denied"};
+        for (const std::string& o : input(askAndConfirm)) options.push_back(o);
+        const Played r = play(options, 2.5f);
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_NE(r.object("PermissionRePopup"), nullptr);
+        EXPECT_EQ(r.object("PermissionRePopup")->at("active"), true) << "asked again after the refusal";
+        for (const auto& [object, text] : c.texts) EXPECT_EQ(r.fields(object, "Text")["text"], text) << object;
+    }
+}

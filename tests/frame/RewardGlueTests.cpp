@@ -5,6 +5,7 @@
 #include "frame/Reward_Vantle.h"
 #include "services/Ads.h"
 #include "services/Attribution.h"
+#include "services/Permission.h"
 #include "services/Toast.h"
 
 #include <algorithm>
@@ -95,6 +96,43 @@ TEST_F(RewardGlue, TestModeUsesTheNetworksTestUnitsAndLogsTheIds) {
     EXPECT_EQ(requests[0].unitId, engine::Ads::testRewardedUnit);
     EXPECT_EQ(requests[1].unitId, engine::Ads::testInterstitialUnit);
 }
+
+struct PlatformCase {
+    const char* platform;
+    const char* app;
+    const char* rewarded;
+    const char* front;
+};
+
+class RewardPlatform : public RewardGlue, public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(RewardPlatform, TakesTheIdsOfItsPlatform) {
+    const PlatformCase& c = GetParam();
+    dynamic_cast<engine::DesktopPermission&>(engine::Permission::current()).platform = c.platform;
+    Json h = hub();
+    h["children"].push_back(object("ads", {component("Reward_Vantle", {{"appID_Android", "app-a"},
+                                                                      {"unitID_Android", "unit-a"},
+                                                                      {"unitIDStateStart_Android", "front-a"},
+                                                                      {"appID_IOS", "app-i"},
+                                                                      {"unitID_IOS", "unit-i"},
+                                                                      {"unitIDStateStart_IOS", "front-i"}})}));
+    scenes[0].second = scene({h}, "Start");
+    startLoaded();
+    EXPECT_EQ(ads().appId(), c.app);
+    const auto requests = ads().loadRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].unitId, c.rewarded);
+    EXPECT_EQ(requests[1].unitId, c.front);
+}
+
+const PlatformCase platformCases[] = {
+    {"Android", "app-a", "unit-a", "front-a"},
+    {"iOS", "app-i", "unit-i", "front-i"},
+    {"Linux", "app-a", "unit-a", "front-a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Platforms, RewardPlatform, ::testing::ValuesIn(platformCases),
+                         [](const auto& info) { return std::string(info.param.platform); });
 
 struct ShowCase {
     const char* name;
