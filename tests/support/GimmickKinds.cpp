@@ -1,6 +1,7 @@
 #include "support/GimmickKinds.h"
 
 #include "core/GameObject.h"
+#include "core/Transform.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
 
@@ -163,5 +164,14 @@ void TestCamReceiver::setPlayer(engine::Transform* playerTran) {
 
 void TestCamReceiver::describe(engine::Describer<TestCamReceiver>&) {}
 QMR_REGISTER(TestCamReceiver);
+
+// ---- catches and traps ----
+
+void TestCatch::trapCatchAction(GameOverType tag, engine::Transform* dirForceTran) {
+    calls.push_back("catch " + std::string(engine::enumName(tag)) + " " +
+                    (dirForceTran ? dirForceTran->gameObject().name() : std::string("none")));
+}
+void TestCatch::describe(engine::Describer<TestCatch>&) {}
+QMR_REGISTER(TestCatch);
 
 } // namespace qmr::test
