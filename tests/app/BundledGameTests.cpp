@@ -1118,3 +1118,81 @@ TEST_F(BundledGame, ThePermissionScreensShowTheirOwnTextsInTheSavedLanguage) {
         for (const auto& [object, text] : c.texts) EXPECT_EQ(r.fields(object, "Text")["text"], text) << object;
     }
 }
+
+// The trap annex from its checkpoint: the player arrives at (-50, 0, -7) with the camera rig on it.
+// With the rig on the player, (1073, 648) is the floor 6 m north of it and (1345, 450) the floor
+// 6 m east and 6 m north, just past the first spike at (-45, 0, -2). The gate stands across the
+// way north at z -4 and the urn at (-54, 0.3, -4). The ring's first group comes on as the stage
+// starts, stays up about a second and a half, and the groups take turns every two and a half
+// seconds.
+/// Whether "TrapOn" is set on the spikes A1, A2 (the first group), B1 and B2.
+static std::array<bool, 4> trapSpikesOn(const Played& r) {
+    std::array<bool, 4> on{};
+    const char* names[] = {"TrapSpikeA1", "TrapSpikeA2", "TrapSpikeB1", "TrapSpikeB2"};
+    for (size_t i = 0; i < on.size(); ++i) {
+        const json animator = r.fields(names[i], "Animator");
+        for (const json& p : animator["parameters"])
+            if (p["name"] == "TrapOn") on[i] = p["value"] == 1;
+    }
+    return on;
+}
+
+TEST_F(BundledGame, TheTrapAnnexGatePassesThePlayerOnceAndBreaksTheUrnWhileTheRingTakesTurns) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_TRAPS", "saveDataStage");
+    const std::string walk = "3 down 1073 648\n3.05 up 1073 648\n7 down 1073 648\n7.05 up 1073 648\n";
+    const Played r = play(input(walk), 12);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto player = r.position("Zuror");
+    EXPECT_NEAR(player[0], -50, tapHitRange) << "through the gate and past the ring";
+    EXPECT_NEAR(player[2], 5, tapHitRange);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "액션 발동 : the urn breaks"), 1);
+
+    const json gate = r.fields("TrapGate", "EventTriggerGate");
+    EXPECT_EQ(gate["isDoor"], false) << "shut behind the player";
+    const json* gateObject = r.object("TrapGate");
+    ASSERT_NE(gateObject, nullptr);
+    for (const json& c : gateObject->at("components"))
+        if (c["type"] == "BoxCollider") {
+            EXPECT_EQ(c["enabled"], false) << "its volume is off for good";
+        }
+
+    const json blasts = r.fields("TrapUrn", "FracturedObject")["explosions"];
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(blasts[0]["force"], 100);
+    const auto urn = r.position("TrapUrn");
+    for (int i = 0; i < 5; ++i) {
+        const std::string chunk = "TrapUrnChunk" + std::to_string(i);
+        SCOPED_TRACE(chunk);
+        const auto p = r.position(chunk);
+        EXPECT_GT(std::hypot(p[0] - urn[0], p[2] - urn[2]), 0.5f) << "scattered";
+        EXPECT_EQ(r.fields(chunk, "Rigidbody")["isKinematic"], false);
+    }
+
+    // At 12 s the first group is up; two and a half seconds earlier it was the second.
+    EXPECT_EQ(trapSpikesOn(r), (std::array<bool, 4>{true, true, false, false}));
+    const Played earlier = play({}, 9.5f);
+    ASSERT_EQ(earlier.exitCode, 0);
+    EXPECT_EQ(trapSpikesOn(earlier), (std::array<bool, 4>{false, false, true, true}));
+}
+
+TEST_F(BundledGame, WalkingIntoATrapSpikeEndsTheRunAndTheStageRestartsAtTheTrapAnnex) {
+    ASSERT_EQ(play().exitCode, 0);
+    seed("TEMPLE", "string", "TEMPLE_TRAPS", "saveDataStage");
+    const fs::path firstSaves = dir / "firstSaves";
+    fs::copy(saves(), firstSaves, fs::copy_options::recursive);
+    const std::string walk = "3 down 1345 450\n3.05 up 1345 450\n";
+    const Played r = play(input(walk), 12);
+    ASSERT_EQ(r.exitCode, 0);
+    // A spike logs the tag of what enters it and catches the player, whose run ends.
+    EXPECT_TRUE(r.loggedInOrder({"PLAYER", "회전 잠금", "이전씬 시작TEMPLE", "다음씬 시작"})) << "the spike caught the player";
+    EXPECT_FALSE(r.logged("테스트용 게임 오버"));
+    const auto player = r.position("Zuror");
+    EXPECT_LT(std::hypot(player[0] + 50, player[2] + 7), 0.1f) << "back at the annex's arrival point";
+    EXPECT_EQ(r.fields("TrapGate", "EventTriggerGate")["isDoor"], true) << "a fresh gate after the restart";
+
+    fs::remove_all(saves());
+    fs::copy(firstSaves, saves(), fs::copy_options::recursive);
+    const Played again = play(input(walk), 12);
+    EXPECT_TRUE(r.dumpText == again.dumpText) << "the runs differ";
+}

@@ -31,7 +31,7 @@ TEST(EngineTypes, EveryEngineClassForSceneDataIsRegisteredAndCanBeMade) {
     // A new engine class registers itself and joins this list.
     EXPECT_EQ(names, (std::vector<std::string>{"Animation", "AnimationClip", "Animator", "AnimatorController",
                                               "AudioClip", "AudioSource", "BoxCollider", "Button", "CCDIK", "Camera",
-                                              "Canvas", "CapsuleCollider", "Font", "FullBodyIK", "HeadLookAtIK",
+                                              "Canvas", "CapsuleCollider", "Font", "FractureChunk", "FracturedObject", "FullBodyIK", "HeadLookAtIK",
                                               "Image", "MaterialAsset", "MeshCollider", "NavMeshAgent",
                                               "NavMeshObstacle", "NavMeshSource", "ParticleSystem", "RectTransform",
                                               "Renderer", "Rigidbody", "SphereCollider", "Sprite", "Text", "Timeline",

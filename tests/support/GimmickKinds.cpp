@@ -2,6 +2,8 @@
 
 #include "core/GameObject.h"
 #include "log/Log.h"
+
+#include "core/Transform.h"
 #include "player/PlayerCtrl.h"
 #include "reflect/Describer.h"
 
@@ -175,5 +177,14 @@ void TestChannelAction::action() { engine::log::info("{}", name()); }
 void TestChannelAction::actionTarget(engine::Transform* target) { engine::log::info("{} {}", name(), nameOf(target)); }
 void TestChannelAction::describe(engine::Describer<TestChannelAction>& d) { d.base<ActionEvent>(); }
 QMR_REGISTER(TestChannelAction);
+
+// ---- catches and traps ----
+
+void TestCatch::trapCatchAction(GameOverType tag, engine::Transform* dirForceTran) {
+    calls.push_back("catch " + std::string(engine::enumName(tag)) + " " +
+                    (dirForceTran ? dirForceTran->gameObject().name() : std::string("none")));
+}
+void TestCatch::describe(engine::Describer<TestCatch>&) {}
+QMR_REGISTER(TestCatch);
 
 } // namespace qmr::test

@@ -11,6 +11,7 @@
 #include "gimmicks/EventTrigger.h"
 #include "gimmicks/GimmickInterfaces.h"
 #include "gimmicks/SEventObject.h"
+#include "gimmicks/TrapCatch.h"
 
 #include <string>
 #include <vector>
@@ -205,6 +206,16 @@ public:
     void action() override;
     void actionTarget(engine::Transform* target) override;
     static void describe(engine::Describer<TestChannelAction>& d);
+}
+
+// ---- catches and traps ----
+
+/// A catch receiver that records "catch <kind> <force transform's object or none>".
+class TestCatch : public engine::Behaviour, public TrapCatch {
+public:
+    std::vector<std::string> calls;
+    void trapCatchAction(GameOverType tag, engine::Transform* dirForceTran) override;
+    static void describe(engine::Describer<TestCatch>& d);
 };
 
 } // namespace qmr::test
