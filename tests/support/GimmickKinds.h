@@ -206,7 +206,7 @@ public:
     void action() override;
     void actionTarget(engine::Transform* target) override;
     static void describe(engine::Describer<TestChannelAction>& d);
-}
+};
 
 // ---- catches and traps ----
 
