@@ -8,6 +8,7 @@
 #include "frame/GameManager.h"
 #include "frame/vantleTooth.h"
 #include "gimmicks/EventObject.h"
+#include "gimmicks/EventTriggerCatch.h"
 #include "gimmicks/GetPlayerTran.h"
 #include "log/Log.h"
 #include "physics/Rigidbody.h"
@@ -81,9 +82,12 @@ void ActionDiving::action() {
         }
     } else {
         engine::log::info("임시적으로 작성한 부분입니다 추후 수정할 수 있습니다.");
-        // The gate that reports the sliding player is not part of this game yet.
-        engine::log::error("{}: ActionDiving has no trigger gate to report the sliding player; the slide is not ended",
-                           name());
+        // The gate on this object remembers the player that slid through it.
+        EventTriggerGate* gate = getComponent<EventTriggerGate>();
+        PlayerCtrl* slid = gate ? gate->getPlayerCtrl(&transform()) : nullptr;
+        if (slid) slid->divingOff();
+        else if (!gate) engine::log::error("{}: ActionDiving has no trigger gate to report the sliding player; the slide is not ended", name());
+        else engine::log::error("{}: the trigger gate has no player that passed; the slide is not ended", name());
     }
     actionBase();
 }

@@ -4,6 +4,7 @@
 
 #include "actions/ActionCall.h"
 #include "actions/ActionPlayer.h"
+#include "gimmicks/EventTriggerCatch.h"
 #include "anim/Animator.h"
 #include "anim/IKSolvers.h"
 #include "math/Mathf.h"
@@ -252,6 +253,7 @@ TEST_F(PlayerActionTest, TheTimelineHandOverPairLendsThePlayerAndTakesItBack) {
 TEST_F(PlayerActionTest, DivingSlidesTheOwnGimmicksPlayerAndLetsTheGimmickLoose) {
     Json gap = object("gap", {component("TestGimmick", {{"playerCtrl", ref("player")}}),
                               component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}, {"constraints", 126}}),
+                              component("EventTriggerGate"),
                               component("ActionDiving", {{"isDive", true}, {"nextAction", {ref("after")}}})});
     loadNode("Action_Base", {}, {gap});
     auto& dive = world.get<ActionDiving>("gap");
@@ -264,10 +266,18 @@ TEST_F(PlayerActionTest, DivingSlidesTheOwnGimmicksPlayerAndLetsTheGimmickLoose)
     EXPECT_EQ(body.constraints, engine::constraintsNone);
     EXPECT_EQ(afters(), 1);
 
+    // Ending the slide asks the gate for the player that passed it: none yet, then the player.
     dive.isDive = false;
     dive.action();
     EXPECT_TRUE(logged("임시적으로 작성한 부분입니다 추후 수정할 수 있습니다."));
+    EXPECT_TRUE(loggedPart("the trigger gate has no player that passed"));
     EXPECT_EQ(afters(), 2);
+    world.get<EventTriggerGate>("gap").player = &at("player").gameObject();
+    dive.action();
+    EXPECT_TRUE(logged("다이빙 오프중"));
+    world.stepSeconds(3);
+    EXPECT_TRUE(world.get<engine::NavMeshAgent>("player").enabled()) << "the slide ended and the walk is back";
+    EXPECT_EQ(afters(), 3);
     dive.reset();
     EXPECT_TRUE(dive.isDive) << "a reset restores the scene's isDive";
 }
