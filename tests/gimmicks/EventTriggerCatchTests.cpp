@@ -1,7 +1,7 @@
 // The catching, breaking and gate child triggers.
 #include "support/GimmickKinds.h"
 #include "support/World.h"
-#include "TrapScene.h"
+#include "gimmicks/GimmickScene.h"
 
 #include "core/Transform.h"
 #include "gimmicks/EventTriggerCatch.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-using namespace traps;
+using namespace gimmick;
 
 /// Fractured shards with one piece, inactive until broken, held under `holder`.
 Json shards(const std::string& id) {

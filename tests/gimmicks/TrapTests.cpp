@@ -2,7 +2,7 @@
 // clips, the jittering floor and the receiver that breaks apart.
 #include "support/GimmickKinds.h"
 #include "support/World.h"
-#include "TrapScene.h"
+#include "gimmicks/GimmickScene.h"
 
 #include "actions/ActionCheck.h"
 #include "anim/Animator.h"
@@ -25,7 +25,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-using namespace traps;
+using namespace gimmick;
 Json trigger() { return comp("BoxCollider", {{"isTrigger", true}}); }
 
 /// An entrant with two recording receivers, tagged `tag`.
