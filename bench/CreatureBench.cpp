@@ -1,7 +1,8 @@
 // One frame of 1k transform-driven creatures, each planning toward its goal through its agent,
 // turning toward the planned direction and walking: the whole engine frame (agents included),
 // against a bare loop doing the same turn-and-walk arithmetic on plain structs. "allocs" is per
-// frame: the creatures' loop makes none of its own.
+// frame; the run with the creatures not started (argument 0) gives the frame's own share, so the
+// difference is what the creatures' loop allocates.
 #include "AllocationCount.h"
 
 #include "core/Engine.h"
@@ -68,7 +69,8 @@ void CreatureLoop(benchmark::State& state) {
         creatures.push_back(&c);
     }
     engine.step();
-    for (BenchCreature* c : creatures) c->lifeStart();
+    if (state.range(0))
+        for (BenchCreature* c : creatures) c->lifeStart();
     engine.stepFrames(2);
     const size_t before = bench::allocationCount();
     for (auto _ : state) engine.step();
@@ -108,5 +110,5 @@ void CreatureLoopBare(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(CreatureLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreatureLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreatureLoopBare)->Unit(benchmark::kMicrosecond);
