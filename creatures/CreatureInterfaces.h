@@ -49,8 +49,9 @@ public:
 class I_AIStateChange {
 public:
     virtual ~I_AIStateChange() = default;
-    /// Requests the state of that exact name; the creature's own loop changes state at its next
-    /// step. A text that names none of its states changes nothing.
+    /// Requests the state of that exact name (case matters), or of that number given as plain
+    /// decimal digits; the creature's own loop changes state at its next step. A text that names
+    /// none of its states changes nothing and logs an error naming the creature and the text.
     virtual void changeState(const std::string& nextStateStr) = 0;
 };
 

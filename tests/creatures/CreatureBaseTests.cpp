@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 std::string scene(Json objects) { return Json{{"scene", "Creatures"}, {"objects", objects}}.dump(); }
 
 TEST(CreatureRegistry, TheBasesAndTheScorpionAreSceneTypes) {
-    for (const char* name : {"RideParent", "ScorpionCtrl", "EventObject", "SEventObject", "EventObjectRotateBox",
+    for (const char* name : {"RideParent", "ScorpionCtrl", "NewAI_TransMove", "NewAI_RootMotion", "EventObject", "SEventObject", "EventObjectRotateBox",
                              "EventTrigger", "StoryManagerBase"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(engine::TypeRegistry::instance().find(name), nullptr);
