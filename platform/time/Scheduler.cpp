@@ -212,30 +212,42 @@ void Scheduler::resumeInStartOrder(std::vector<Waiting>& due, WaitKind kind) {
         if (stillWaiting(w.id, w.serial, kind)) resume(*find(w.id));
 }
 
+Scheduler::Scratch& Scheduler::scratch() {
+    const size_t level = static_cast<size_t>(depth_);
+    while (scratch_.size() <= level) scratch_.push_back(std::make_unique<Scratch>());
+    Scratch& s = *scratch_[level];
+    s.queued.clear();
+    s.due.clear();
+    s.later.clear();
+    return s;
+}
+
 template <class Ready> void Scheduler::resumeQueued(std::vector<Waiting>& queue, WaitKind kind, Ready ready) {
     if (queue.empty()) return;
+    Scratch& s = scratch();
     ++depth_;
-    // Routines that begin this wait meanwhile queue up for the next time.
-    std::vector<Waiting> queued;
+    // Routines that begin this wait meanwhile queue up for the next time. The swap hands the queue
+    // the scratch list's room, so neither list grows again once the load is steady.
+    std::vector<Waiting>& queued = s.queued;
     queued.swap(queue);
     std::sort(queued.begin(), queued.end(), [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
-    std::vector<Waiting> due;
     for (const Waiting& w : queued) {
         if (!stillWaiting(w.id, w.serial, kind)) continue;
-        if (ready(*find(w.id))) due.push_back(w);
+        if (ready(*find(w.id))) s.due.push_back(w);
         else queue.push_back(w);
     }
-    resumeInStartOrder(due, kind);
+    resumeInStartOrder(s.due, kind);
     --depth_;
     compact();
 }
 
 void Scheduler::resumeTimed(std::vector<Timed>& timers, WaitKind kind, double now) {
     if (timers.empty() || !reached(now, timers.front().target)) return;
+    Scratch& s = scratch();
     ++depth_;
     const int64_t frame = time_.frameCount();
-    std::vector<Waiting> due;
-    std::vector<Timed> beganThisFrame;
+    std::vector<Waiting>& due = s.due;
+    std::vector<Timed>& beganThisFrame = s.later;
     while (!timers.empty() && reached(now, timers.front().target)) {
         std::pop_heap(timers.begin(), timers.end(), std::greater<>{});
         const Timed e = timers.back();

@@ -110,6 +110,14 @@ private:
     template <class Queue> void dropStale(Queue& queue, WaitKind kind);
     void compact();
 
+    // Working lists of one resume pass, kept between frames so a steady load allocates nothing;
+    // one set per nesting level, since a resumed routine may run a nested pass.
+    struct Scratch {
+        std::vector<Waiting> queued, due;
+        std::vector<Timed> later;
+    };
+    Scratch& scratch();
+
     const Time& time_;
     OwnerDescriber describeOwner_;
     FaultReporter reportFault_;
@@ -122,6 +130,7 @@ private:
     RoutineId nextId_ = 1;
     uint64_t serial_ = 0;
     int depth_ = 0;  // nested resumes, stops and phases; dropping the dead waits for 0
+    std::vector<std::unique_ptr<Scratch>> scratch_;  // by depth_ at the start of a pass
 };
 
 } // namespace engine

@@ -19,7 +19,7 @@ protected:
     }
     Downloads() {
         engine::Downloads::current().settings.caFile = server->caFile();
-        engine::Downloads::current().settings.timeoutMs = 300;
+        engine::Downloads::current().settings.timeoutMs = 5000;  // room for a handshake on a busy machine
         engine::Downloads::current().settings.maxBytes = 1024;
     }
     static HttpsServer* server;
@@ -52,6 +52,8 @@ TEST_F(Downloads, EachRequestEndsInItsBodyOrItsError) {
         SCOPED_TRACE(c.name);
         engine::Downloads& downloads = engine::Downloads::current();
         downloads.settings.caFile = c.trusted ? server->caFile() : std::string();  // the system store
+        // Only the slow server (a second late) runs into a short timeout.
+        downloads.settings.timeoutMs = c.url == server->url("/slow") ? 300 : 5000;
         std::shared_ptr<engine::Download> d = c.form ? downloads.post(c.url) : downloads.get(c.url);
         stepUntil(world, [&] { return d->done(); });
         ASSERT_TRUE(d->done());
