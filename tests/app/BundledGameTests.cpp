@@ -122,6 +122,18 @@ protected:
 
     fs::path saves() const { return dir / "saves"; }
 
+    /// A copy of the save folder as it is now, for runs that must start from the same saves.
+    fs::path keepSaves() const {
+        const fs::path kept = dir / "kept";
+        fs::remove_all(kept);
+        fs::copy(saves(), kept, fs::copy_options::recursive);
+        return kept;
+    }
+    void restoreSaves(const fs::path& kept) const {
+        fs::remove_all(saves());
+        fs::copy(kept, saves(), fs::copy_options::recursive);
+    }
+
     /// The bundled content for `seconds` (3 by default), saving into the test's folder, with `extra` options.
     Played play(const std::vector<std::string>& extra = {}, float seconds = 3) {
         std::string command = quoted(QMR_EXE) + " run --seconds " + std::to_string(seconds) + " --save-dir " +
@@ -862,8 +874,7 @@ TEST_F(BundledGame, TheYardsThrowsLandAndTheCompanionFollowsThePlayerOnItsOwn) {
 TEST_F(BundledGame, TheShrineFacesThePlayerTurnsTheCameraAQuarterAndAFloorTapReleasesIt) {
     ASSERT_EQ(play().exitCode, 0);
     seed("TEMPLE", "string", "TEMPLE_SHRINE", "saveDataStage");
-    const fs::path seeded = dir / "seeded";
-    fs::copy(saves(), seeded, fs::copy_options::recursive);
+    const fs::path seeded = keepSaves();
     const std::string tapShrine = "3.5 down 1073 424\n3.55 up 1073 424\n";
 
     const Played used = play(input(tapShrine), 9);
@@ -885,8 +896,7 @@ TEST_F(BundledGame, TheShrineFacesThePlayerTurnsTheCameraAQuarterAndAFloorTapRel
 
     const std::string release = tapShrine + "9 down 755 347\n9.05 up 755 347\n10.5 down 1196 589\n10.55 up 1196 589\n";
     const auto fromSeed = [&] {
-        fs::remove_all(saves());
-        fs::copy(seeded, saves(), fs::copy_options::recursive);
+        restoreSaves(seeded);
         return play(input(release), 18);
     };
     const Played released = fromSeed();
@@ -933,10 +943,9 @@ TEST_F(BundledGame, ThePlayerStillOnTheCrackedSlabIsCaughtAndTheStageRestartsAtT
     ASSERT_EQ(play().exitCode, 0);
     seed("TEMPLE", "string", "TEMPLE_DOOR", "saveDataStage");
     const std::vector<std::string> tap = input("5 down 618 185\n5.05 up 618 185\n");
-    fs::copy(saves(), dir / "seeded", fs::copy_options::recursive);
+    const fs::path seeded = keepSaves();
     const Played first = play(tap, 14);
-    fs::remove_all(saves());
-    fs::copy(dir / "seeded", saves(), fs::copy_options::recursive);
+    restoreSaves(seeded);
     const Played second = play(tap, 14);
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.loggedInOrder({"액션 발동 : the slab cracks", "액션 발동 : the slab gave way", "이전씬 시작TEMPLE",
@@ -1179,8 +1188,7 @@ TEST_F(BundledGame, TheTrapAnnexGatePassesThePlayerOnceAndBreaksTheUrnWhileTheRi
 TEST_F(BundledGame, WalkingIntoATrapSpikeEndsTheRunAndTheStageRestartsAtTheTrapAnnex) {
     ASSERT_EQ(play().exitCode, 0);
     seed("TEMPLE", "string", "TEMPLE_TRAPS", "saveDataStage");
-    const fs::path firstSaves = dir / "firstSaves";
-    fs::copy(saves(), firstSaves, fs::copy_options::recursive);
+    const fs::path firstSaves = keepSaves();
     const std::string walk = "3 down 1345 450\n3.05 up 1345 450\n";
     const Played r = play(input(walk), 12);
     ASSERT_EQ(r.exitCode, 0);
@@ -1191,8 +1199,7 @@ TEST_F(BundledGame, WalkingIntoATrapSpikeEndsTheRunAndTheStageRestartsAtTheTrapA
     EXPECT_LT(std::hypot(player[0] + 50, player[2] + 7), 0.1f) << "back at the annex's arrival point";
     EXPECT_EQ(r.fields("TrapGate", "EventTriggerGate")["isDoor"], true) << "a fresh gate after the restart";
 
-    fs::remove_all(saves());
-    fs::copy(firstSaves, saves(), fs::copy_options::recursive);
+    restoreSaves(firstSaves);
     const Played again = play(input(walk), 12);
     EXPECT_TRUE(r.dumpText == again.dumpText) << "the runs differ";
 }
